@@ -1,0 +1,4 @@
+// Win32 stand-in declarations (commdlg).
+#pragma once
+
+#include "windef.h"

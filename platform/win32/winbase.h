@@ -1,0 +1,4 @@
+// Win32 stand-in declarations (winbase).
+#pragma once
+
+#include "windef.h"

@@ -1,0 +1,9 @@
+// The Win32 stand-in's umbrella header: what code above platform/ includes as <windows.h>.
+#pragma once
+
+#include "windef.h"
+#include "winclock.h"
+#include "winbase.h"
+#include "winuser.h"
+#include "wingdi.h"
+#include "commdlg.h"

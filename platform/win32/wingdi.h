@@ -1,0 +1,4 @@
+// Win32 stand-in declarations (wingdi).
+#pragma once
+
+#include "windef.h"
