@@ -6,4 +6,5 @@
 #include "winbase.h"
 #include "winuser.h"
 #include "wingdi.h"
+#include "wincursor.h"
 #include "commdlg.h"
