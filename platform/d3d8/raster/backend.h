@@ -1,0 +1,203 @@
+// The raster back-end interface: the one narrow seam between the Direct3D 8 API layer (objects,
+// validation, state) and the code that draws pixels. Two implementations exist behind it: the
+// reference back end (REF, plain scalar code that defines every pixel) and the fast one (HAL),
+// which must produce exactly the same pixels. The types here are plain records of their own; the
+// numeric values of formats, blend factors, comparisons and texture operations are the published
+// Direct3D 8 values, so the API layer passes its states through unchanged.
+//
+// Lifetimes: a back end copies the vertices and the state record when a draw is submitted, so the
+// caller may reuse both at once. Target, depth and texture memory is only referenced: the caller
+// keeps it alive and unchanged until Finish() has returned, and calls Finish() before any CPU
+// access to memory the back end may still touch (locks, Present, release).
+//
+// The pixel rules themselves (snapping, fill rule, interpolation, sampling, combiner arithmetic,
+// blending, dither) are written down at the top of ref/ref_rasterizer.cpp and in pixel_math.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace qm::raster {
+
+// ---------------------------------------------------------------------------------------------
+// Published values
+// ---------------------------------------------------------------------------------------------
+
+// Pixel formats (D3DFORMAT values). Render targets: X8R8G8B8, A8R8G8B8, R5G6B5, X1R5G5B5;
+// textures additionally A1R5G5B5 and A4R4G4B4.
+enum Format : uint32_t {
+  FormatUnknown = 0,
+  FormatA8R8G8B8 = 21,
+  FormatX8R8G8B8 = 22,
+  FormatR5G6B5 = 23,
+  FormatX1R5G5B5 = 24,
+  FormatA1R5G5B5 = 25,
+  FormatA4R4G4B4 = 26,
+  // Depth formats.
+  FormatD16Lockable = 70,
+  FormatD32 = 71,
+  FormatD24S8 = 75,
+  FormatD24X8 = 77,
+  FormatD16 = 80,
+};
+
+enum ClearFlag : uint32_t { ClearTarget = 1, ClearZBuffer = 2, ClearStencil = 4 };
+
+enum CullMode : uint32_t { CullNone = 1, CullCW = 2, CullCCW = 3 };
+
+// Comparison functions (D3DCMPFUNC) for the alpha and depth tests.
+enum CompareFunc : uint32_t {
+  CmpNever = 1, CmpLess = 2, CmpEqual = 3, CmpLessEqual = 4,
+  CmpGreater = 5, CmpNotEqual = 6, CmpGreaterEqual = 7, CmpAlways = 8,
+};
+
+// Blend factors (D3DBLEND). BothSrcAlpha / BothInvSrcAlpha set both factors from SRCBLEND.
+enum BlendFactor : uint32_t {
+  BlendZero = 1, BlendOne = 2, BlendSrcColor = 3, BlendInvSrcColor = 4,
+  BlendSrcAlpha = 5, BlendInvSrcAlpha = 6, BlendDestAlpha = 7, BlendInvDestAlpha = 8,
+  BlendDestColor = 9, BlendInvDestColor = 10, BlendSrcAlphaSat = 11,
+  BlendBothSrcAlpha = 12, BlendBothInvSrcAlpha = 13,
+};
+
+// Texture-stage operations (D3DTEXTUREOP) that the back ends carry out. Any other value is
+// treated as TopDisable.
+enum TextureOp : uint32_t {
+  TopDisable = 1, TopSelectArg1 = 2, TopSelectArg2 = 3, TopModulate = 4, TopModulate2X = 5,
+  TopModulate4X = 6, TopAdd = 7, TopDotProduct3 = 24,
+};
+
+// Texture-stage arguments (D3DTA_*): a selector in the low bits plus modifiers. SPECULAR, TEMP
+// and unknown selectors read (0, 0, 0, 0).
+enum TextureArg : uint32_t {
+  TaDiffuse = 0, TaCurrent = 1, TaTexture = 2, TaTFactor = 3, TaSpecular = 4, TaTemp = 5,
+  TaSelectMask = 0x0F, TaComplement = 0x10, TaAlphaReplicate = 0x20,
+};
+
+// Filters (D3DTEXTUREFILTERTYPE): POINT, and LINEAR for every value above POINT; NONE as POINT.
+enum TextureFilter : uint32_t { FilterNone = 0, FilterPoint = 1, FilterLinear = 2 };
+
+// Addressing (D3DTEXTUREADDRESS); unknown values wrap.
+enum TextureAddress : uint32_t {
+  AddressWrap = 1, AddressMirror = 2, AddressClamp = 3, AddressBorder = 4, AddressMirrorOnce = 5,
+};
+
+// Device types (D3DDEVTYPE) for the factory.
+enum DeviceType : uint32_t { DeviceHal = 1, DeviceRef = 2, DeviceSw = 3 };
+
+// ---------------------------------------------------------------------------------------------
+// Records
+// ---------------------------------------------------------------------------------------------
+
+// A surface the back end draws into. With Samples > 1 the memory holds Samples planes of
+// Width x Height pixels, plane s starting at Pixels + s * SampleStride (each plane rows Pitch
+// bytes apart); Resolve() box-filters them into one image.
+struct SurfaceView {
+  uint8_t* Pixels = nullptr;
+  int Width = 0, Height = 0;
+  int Pitch = 0;               // bytes between rows
+  uint32_t Format = FormatUnknown;
+  int Samples = 1;             // 1, 2 or 4 (see SupportsSamples)
+  size_t SampleStride = 0;     // bytes between sample planes (unused when Samples is 1)
+};
+
+// The colour target and its optional depth buffer (Pixels null: none). Both have the same size
+// and sample count.
+struct Target {
+  SurfaceView Color;
+  SurfaceView Depth;
+};
+
+// Level 0 of a texture; Pixels null means no texture on the stage.
+struct TextureView {
+  const uint8_t* Pixels = nullptr;
+  int Width = 0, Height = 0;
+  int Pitch = 0;
+  uint32_t Format = FormatUnknown;
+};
+
+struct StageState {
+  uint32_t ColorOp = TopDisable, ColorArg1 = TaTexture, ColorArg2 = TaCurrent;
+  uint32_t AlphaOp = TopDisable, AlphaArg1 = TaTexture, AlphaArg2 = TaCurrent;
+  uint32_t TexCoordIndex = 0;    // low 16 bits pick the vertex's coordinate set (0 or 1)
+  uint32_t MinFilter = FilterPoint, MagFilter = FilterPoint;
+  uint32_t AddressU = AddressWrap, AddressV = AddressWrap;
+  uint32_t BorderColor = 0;      // ARGB, for AddressBorder
+  TextureView Texture;
+};
+
+// Everything the pixel rules read, resolved by the API layer from its render and texture-stage
+// states. Defaults are the device defaults (stage 0 MODULATE / SELECTARG1, the others DISABLE).
+struct DrawState {
+  uint32_t CullMode = CullCCW;
+  bool AlphaTestEnable = false;
+  uint32_t AlphaFunc = CmpAlways;
+  uint32_t AlphaRef = 0;         // low 8 bits are used
+  bool AlphaBlendEnable = false;
+  uint32_t SrcBlend = BlendOne, DestBlend = BlendZero;
+  bool ZEnable = false;          // depth test (ignored without a depth buffer)
+  uint32_t ZFunc = CmpLessEqual;
+  bool ZWriteEnable = true;
+  bool DitherEnable = false;
+  uint32_t TextureFactor = 0xFFFFFFFF;
+  // Pixels outside [ClipX0, ClipX1) x [ClipY0, ClipY1) are not drawn (the viewport); the target
+  // bounds always clip as well.
+  int ClipX0 = 0, ClipY0 = 0, ClipX1 = 1 << 30, ClipY1 = 1 << 30;
+  StageState Stages[8];
+
+  DrawState() {
+    Stages[0].ColorOp = TopModulate;
+    Stages[0].AlphaOp = TopSelectArg1;
+    for (uint32_t i = 0; i < 8; ++i) Stages[i].TexCoordIndex = i;
+  }
+};
+
+// A pre-transformed vertex, decoded from the caller's vertex format. Missing diffuse colour is
+// 0xFFFFFFFF, missing texture coordinates are 0.
+struct Vertex {
+  float X = 0, Y = 0, Z = 0, Rhw = 1;
+  uint32_t Diffuse = 0xFFFFFFFF;  // packed ARGB
+  float Tex[2][2] = {{0, 0}, {0, 0}};  // (u, v) of coordinate sets 0 and 1
+};
+
+struct Rect {
+  int X1, Y1, X2, Y2;  // [X1, X2) x [Y1, Y2)
+};
+
+// ---------------------------------------------------------------------------------------------
+// The interface
+// ---------------------------------------------------------------------------------------------
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Sample counts the back end can draw (1 always; 2 and 4 where supported).
+  virtual bool SupportsSamples(int count) const = 0;
+
+  // Fills the given rectangles (none: the whole surface), clipped to the surfaces, in every
+  // sample. flags: ClearTarget (colour, ARGB converted to the target format; X bits are stored as
+  // ones), ClearZBuffer (z in 0..1), ClearStencil (D24S8 only).
+  virtual void Clear(const Target& target, uint32_t flags, uint32_t color, float z,
+                     uint32_t stencil, const Rect* rects, int rectCount) = 0;
+
+  // Draws vertexCount / 3 triangles (a remainder is ignored). The vertices and the state are
+  // copied before the call returns.
+  virtual void DrawTriangleList(const Target& target, const DrawState& state,
+                                const Vertex* vertices, int vertexCount) = 0;
+
+  // Returns once every submitted clear and draw has been carried out.
+  virtual void Finish() = 0;
+};
+
+// Box-filters the samples of a colour surface into X8R8G8B8 pixels (alpha 255): each channel is
+// expanded to 8 bits by bit replication, the samples summed and divided by their count, rounding
+// half up. dst has the surface's size; dstPitch in bytes. Call after Finish().
+void Resolve(const SurfaceView& color, uint32_t* dst, int dstPitch);
+
+std::unique_ptr<Backend> CreateReferenceBackend();
+// The back end for a device type: REF for DeviceRef, the fast one for DeviceHal (REF until the
+// fast one exists), null for anything else.
+std::unique_ptr<Backend> CreateBackendFor(uint32_t deviceType);
+
+}  // namespace qm::raster

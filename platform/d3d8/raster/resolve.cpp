@@ -1,0 +1,29 @@
+// The box resolve of a (possibly multisampled) colour surface into X8R8G8B8, used at Present.
+#include "platform/d3d8/raster/backend.h"
+#include "platform/d3d8/raster/pixel_math.h"
+
+namespace qm::raster {
+
+void Resolve(const SurfaceView& color, uint32_t* dst, int dstPitch) {
+  const int bpp = BytesPerPixel(color.Format);
+  if (!color.Pixels || !dst || bpp == 0 || color.Width <= 0 || color.Height <= 0) return;
+  const int samples = color.Samples > 1 ? color.Samples : 1;
+  const int half = samples / 2;
+  for (int y = 0; y < color.Height; ++y) {
+    uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + size_t(y) * dstPitch);
+    for (int x = 0; x < color.Width; ++x) {
+      int r = 0, g = 0, b = 0;
+      for (int s = 0; s < samples; ++s) {
+        const uint8_t* p = color.Pixels + size_t(s) * color.SampleStride + size_t(y) * color.Pitch +
+                           size_t(x) * bpp;
+        Color8 c = DecodePixel(color.Format, p);
+        r += c.R;
+        g += c.G;
+        b += c.B;
+      }
+      out[x] = PackArgb({(r + half) / samples, (g + half) / samples, (b + half) / samples, 255});
+    }
+  }
+}
+
+}  // namespace qm::raster
