@@ -62,7 +62,8 @@ struct DialogTemplate {
 // One image of an icon group, rows top-down. Either Argb (Width * Height 32-bit 0xAARRGGBB
 // pixels; alpha 0 is transparent) or Palette + Indices (PaletteSize 0xAARRGGBB entries and one
 // index byte per pixel). An icon group holds the sizes of one icon (for instance 32 x 32 and
-// 16 x 16); the window system picks the size it needs.
+// 16 x 16). LoadIconA makes the handle from the largest image through the GDI side
+// (internal/gdi_icons.h, CreateIconFromArgb); the window's icon carries every size.
 struct IconImage {
   int Width;
   int Height;

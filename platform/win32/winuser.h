@@ -8,6 +8,7 @@
 #pragma once
 
 #include "windef.h"
+#include "wincursor.h"
 
 // ---- Callbacks and records ------------------------------------------------------------------
 
@@ -669,22 +670,7 @@ typedef struct tagTPMPARAMS {
 #define IDI_WARNING IDI_EXCLAMATION
 #define IDI_ERROR IDI_HAND
 #define IDI_INFORMATION IDI_ASTERISK
-// The cursor ids are shared with wincursor.h (LoadCursorA); whichever header comes first defines them.
-#ifndef IDC_ARROW
-#define IDC_ARROW MAKEINTRESOURCEA(32512)
-#define IDC_IBEAM MAKEINTRESOURCEA(32513)
-#define IDC_WAIT MAKEINTRESOURCEA(32514)
-#define IDC_CROSS MAKEINTRESOURCEA(32515)
-#define IDC_UPARROW MAKEINTRESOURCEA(32516)
-#define IDC_SIZENWSE MAKEINTRESOURCEA(32642)
-#define IDC_SIZENESW MAKEINTRESOURCEA(32643)
-#define IDC_SIZEWE MAKEINTRESOURCEA(32644)
-#define IDC_SIZENS MAKEINTRESOURCEA(32645)
-#define IDC_SIZEALL MAKEINTRESOURCEA(32646)
-#define IDC_NO MAKEINTRESOURCEA(32648)
-#define IDC_HAND MAKEINTRESOURCEA(32649)
-#define IDC_APPSTARTING MAKEINTRESOURCEA(32650)
-#endif
+// The IDC_* cursor ids come with LoadCursorA from wincursor.h.
 
 // ---- Functions -------------------------------------------------------------------------------
 
