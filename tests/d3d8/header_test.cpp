@@ -1,0 +1,61 @@
+// The published layout and values of the Direct3D 8 vocabulary that the rest of the system and
+// its data rely on.
+#include <windows.h>
+#include <d3d8.h>
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+namespace {
+
+TEST(D3D8Header, ResultCodesHaveTheirPublishedValues) {
+  EXPECT_EQ(static_cast<DWORD>(D3DERR_INVALIDCALL), 0x8876086Cu);
+  EXPECT_EQ(static_cast<DWORD>(D3DERR_DEVICELOST), 0x88760868u);
+  EXPECT_EQ(static_cast<DWORD>(D3DERR_DEVICENOTRESET), 0x88760869u);
+  EXPECT_EQ(static_cast<DWORD>(D3DERR_NOTAVAILABLE), 0x8876086Au);
+  EXPECT_EQ(static_cast<DWORD>(D3DERR_OUTOFVIDEOMEMORY), 0x8876017Cu);
+  EXPECT_TRUE(FAILED(D3DERR_INVALIDCALL));
+}
+
+TEST(D3D8Header, ValuesStoredInDataMatchThePublishedOnes) {
+  EXPECT_EQ(D3D_SDK_VERSION, 220);
+  EXPECT_EQ(D3DFMT_A8R8G8B8, 21);
+  EXPECT_EQ(D3DFMT_X8R8G8B8, 22);
+  EXPECT_EQ(D3DFMT_R5G6B5, 23);
+  EXPECT_EQ(D3DFMT_A4R4G4B4, 26);
+  EXPECT_EQ(D3DFMT_D16, 80);
+  EXPECT_EQ(D3DFMT_D24S8, 75);
+  EXPECT_EQ(D3DRS_TEXTUREFACTOR, 60);
+  EXPECT_EQ(D3DRS_LIGHTING, 137);
+  EXPECT_EQ(D3DRS_NORMALORDER, 173);
+  EXPECT_EQ(D3DTSS_RESULTARG, 28);
+  EXPECT_EQ(D3DTOP_DOTPRODUCT3, 24);
+  EXPECT_EQ(static_cast<int>(D3DTS_WORLD), 256);
+  EXPECT_EQ(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, 0x144);
+  EXPECT_EQ(D3DCOLOR_ARGB(0x12, 0x34, 0x56, 0x78), 0x12345678u);
+  EXPECT_EQ(D3DCOLOR_XRGB(1, 2, 3), 0xFF010203u);
+  EXPECT_EQ(D3DCAPS2_CANRENDERWINDOWED, 0x80000);
+  EXPECT_EQ(D3DDEVCAPS_HWTRANSFORMANDLIGHT, 0x10000);
+  EXPECT_EQ(D3DDEVCAPS_PUREDEVICE, 0x100000);
+  EXPECT_EQ(D3DPMISCCAPS_NULLREFERENCE, 0x1000);
+}
+
+TEST(D3D8Header, RecordsKeepThePublishedLayout) {
+  EXPECT_EQ(sizeof(D3DMATRIX), 64u);
+  D3DMATRIX m{};
+  m._32 = 5.0f;
+  EXPECT_EQ(m.m[2][1], 5.0f);
+  EXPECT_EQ(offsetof(D3DPRESENT_PARAMETERS, hDeviceWindow), 24u);
+  EXPECT_EQ(offsetof(D3DCAPS8, MaxTextureWidth), 22 * 4u);
+  EXPECT_EQ(offsetof(D3DCAPS8, MaxPixelShaderValue), 52 * 4u);
+  EXPECT_EQ(sizeof(D3DCAPS8), 212u);
+  EXPECT_EQ(sizeof(D3DLIGHT8), 26 * 4u);
+  EXPECT_EQ(sizeof(D3DMATERIAL8), 17 * 4u);
+  EXPECT_EQ(offsetof(D3DADAPTER_IDENTIFIER8, DriverVersion), 1024u);
+}
+
+TEST(D3D8Header, CreateAnswersNullForAnotherVersion) {
+  EXPECT_EQ(Direct3DCreate8(D3D_SDK_VERSION + 1), nullptr);
+}
+
+}  // namespace
