@@ -1,9 +1,11 @@
-// D3DUtil: small helpers that fill platform records for the scene: a light from one point,
-// vectors, matrices and packed colours. They keep no state.
+// D3DUtil: the device cursor (device_cursor.h) and small helpers that fill platform records for
+// the scene: a light from one point, vectors, matrices and packed colours. They keep no state.
 #pragma once
 
 #include <d3d8.h>
 #include <d3dx8.h>
+
+#include "util/device_cursor.h"
 
 // Clears the record, then: the given type, white diffuse (alpha 0), the point normalised as the
 // direction, the point itself as the position, range 1000. Everything else stays zero.
