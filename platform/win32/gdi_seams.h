@@ -5,9 +5,9 @@
 
 namespace qm::seams {
 
-// Live device contexts, bitmaps, fonts and brushes created by the program (stock objects and the
-// screen device context excluded). Objects whose deletion waits until they leave a device context
-// still count.
+// Live device contexts (memory ones and those from GetDC not yet released), bitmaps, fonts and
+// brushes created by the program; stock objects excluded. Objects deleted while still selected
+// into a device context count until it lets them go.
 size_t LiveGdiObjectCount();
 
 }  // namespace qm::seams
