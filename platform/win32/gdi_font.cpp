@@ -51,9 +51,17 @@ int EmForCell(QFont font, int cell) {
   return em;
 }
 
+// 8-bit text is in the Western ANSI code page (1252): Latin-1 except for 0x80 to 0x9F, where it
+// has its own characters (the five unassigned codes stay control characters, as on Win32).
+constexpr char16_t kAnsi80To9F[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
 void MeasureGlyphs(FontData& fd) {
   QChar codes[256];
-  for (int c = 0; c < 256; ++c) codes[c] = QChar::fromLatin1(char(c));
+  for (int c = 0; c < 256; ++c) codes[c] = c >= 0x80 && c < 0xA0 ? QChar(kAnsi80To9F[c - 0x80]) : QChar::fromLatin1(char(c));
   int count = 256;
   fd.raw.glyphIndexesForChars(codes, 256, fd.glyph.data(), &count);
   QList<quint32> glyphs(fd.glyph.begin(), fd.glyph.end());

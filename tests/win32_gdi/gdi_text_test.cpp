@@ -247,3 +247,18 @@ TEST(GdiText, ScreenDeviceCapsAndStockFonts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GdiText, EightBitTextIsTheWesternAnsiCodePage) {
+  // 0x80 is the euro sign in code page 1252 (a control character in Latin-1): it has ink.
+  HFONT font = MakeFont(-40);
+  DibCanvas canvas(60, -50);
+  DrawAtlasStyle(canvas, font, 0, 0, "\x80");
+  int ink = 0;
+  for (int i = 0; i < canvas.width * canvas.height; ++i) ink += (canvas.bits[i] & 0xFF) == 0xFF;
+  EXPECT_GT(ink, 30);
+  DeleteObject(font);
+}
+
+}  // namespace
