@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -70,18 +71,22 @@ class Scratch {
   QImage image_;
 };
 
+// Coordinates beyond this lie far outside any bitmap (16384 at most); clamping to it keeps the
+// arithmetic of absurd positions and spacings in range without changing what is visible.
+constexpr int64_t kFar = int64_t(1) << 28;
+int Clamp(int64_t v) { return int(std::clamp(v, -kFar, kFar)); }
+
 struct TextLayout {
-  int width = 0;
-  std::vector<int> advances;
+  int64_t width = 0;
+  std::vector<int64_t> pens;  // pen position before each character, from the cell's left
 };
 
 TextLayout Layout(const FontData& font, LPCSTR text, int count, const INT* dx) {
   TextLayout layout;
-  layout.advances.resize(size_t(count));
+  layout.pens.resize(size_t(count));
   for (int i = 0; i < count; ++i) {
-    const int advance = dx ? dx[i] : font.advance[uint8_t(text[i])];
-    layout.advances[size_t(i)] = advance;
-    layout.width += advance;
+    layout.pens[size_t(i)] = layout.width;
+    layout.width += dx ? dx[i] : font.advance[uint8_t(text[i])];
   }
   return layout;
 }
@@ -140,7 +145,7 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) {
   if (!dc || !psizl || !TextValid(lpString, c)) return FALSE;
   const FontData* font = RealizedFont(dc->font);
   if (!font) return FALSE;
-  psizl->cx = Layout(*font, lpString, c, nullptr).width;
+  psizl->cx = LONG(std::min<int64_t>(Layout(*font, lpString, c, nullptr).width, INT32_MAX));
   psizl->cy = font->ascent + font->descent;
   return TRUE;
 }
@@ -187,19 +192,24 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR
   // The text's cell: its advance by ascent + descent, placed by the alignment.
   QRect cell;
   TextLayout layout;
+  int64_t left = x;
+  int64_t top = y;
   if (count > 0) {
     layout = Layout(*font, lpString, count, lpDx);
     const int height = font->ascent + font->descent;
-    int left = x;
-    if ((dc->textAlign & TA_CENTER) == TA_CENTER) left = x - layout.width / 2;
-    else if (dc->textAlign & TA_RIGHT) left = x - layout.width;
-    int top = y;
-    if ((dc->textAlign & TA_BASELINE) == TA_BASELINE) top = y - font->ascent;
-    else if (dc->textAlign & TA_BOTTOM) top = y - height;
-    cell = QRect(left, top, layout.width, height);
+    if ((dc->textAlign & TA_CENTER) == TA_CENTER) left -= layout.width / 2;
+    else if (dc->textAlign & TA_RIGHT) left -= layout.width;
+    if ((dc->textAlign & TA_BASELINE) == TA_BASELINE) top -= font->ascent;
+    else if (dc->textAlign & TA_BOTTOM) top -= height;
+    const int l = Clamp(left), r = Clamp(left + std::max<int64_t>(0, layout.width));
+    const int t = Clamp(top), b = Clamp(top + height);
+    cell = QRect(l, t, r - l, b - t);
   }
   QRect given;
-  if (lprect) given = QRect(QPoint(lprect->left, lprect->top), QPoint(lprect->right - 1, lprect->bottom - 1)).normalized();
+  if (lprect) {
+    const int l = Clamp(lprect->left), r = Clamp(lprect->right), t = Clamp(lprect->top), b = Clamp(lprect->bottom);
+    given = QRect(std::min(l, r), std::min(t, b), std::abs(r - l), std::abs(b - t));
+  }
   const bool fillGiven = (options & ETO_OPAQUE) && lprect;
   const bool fillCell = count > 0 && (dc->bkMode == OPAQUE || (options & ETO_OPAQUE));
   const bool clip = (options & ETO_CLIPPED) && lprect;
@@ -244,11 +254,9 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR
     if (count > 0) {
       QList<quint32> glyphs(count);
       QList<QPointF> positions(count);
-      int pen = 0;
       for (int i = 0; i < count; ++i) {
         glyphs[i] = font->glyph[uint8_t(lpString[i])];
-        positions[i] = QPointF(pen, 0);
-        pen += layout.advances[size_t(i)];
+        positions[i] = QPointF(qreal(layout.pens[size_t(i)]), 0);
       }
       QGlyphRun run;
       run.setRawFont(font->raw);
@@ -258,7 +266,7 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR
       run.setStrikeOut(font->logFont.lfStrikeOut != 0);
       painter.setRenderHint(QPainter::TextAntialiasing, font->antialias);
       painter.setPen(ToQColor(dc->textColor));
-      painter.drawGlyphRun(QPointF(cell.left(), cell.top() + font->ascent), run);
+      painter.drawGlyphRun(QPointF(qreal(left), qreal(top + font->ascent)), run);
     }
   }
   return TRUE;

@@ -1,4 +1,5 @@
 // Fonts and text: extents, the opaque cell, anti-aliased white-on-black glyphs, heights, styles.
+#include <climits>
 #include <cstring>
 #include <set>
 
@@ -258,6 +259,31 @@ TEST(GdiText, EightBitTextIsTheWesternAnsiCodePage) {
   int ink = 0;
   for (int i = 0; i < canvas.width * canvas.height; ++i) ink += (canvas.bits[i] & 0xFF) == 0xFF;
   EXPECT_GT(ink, 30);
+  DeleteObject(font);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GdiText, SpacingArrayWidensTheCell) {
+  HFONT font = MakeFont(-20);
+  DibCanvas canvas(120, -40);
+  canvas.Fill(0x00FFFFFF);
+  SelectObject(canvas.dc, font);
+  SetBkColor(canvas.dc, 0);
+  const INT dx[] = {30, 30, 30};
+  ASSERT_TRUE(ExtTextOutA(canvas.dc, 5, 0, ETO_OPAQUE, nullptr, "   ", 3, dx));
+  EXPECT_EQ(canvas.At(5, 0) & 0xFFFFFF, 0u);
+  EXPECT_EQ(canvas.At(94, 0) & 0xFFFFFF, 0u);
+  EXPECT_EQ(canvas.At(95, 0) & 0xFFFFFF, 0xFFFFFFu);
+  // Absurd spacings and positions are drawn (or not) without overflowing.
+  const INT huge[] = {INT_MAX, INT_MAX, INT_MIN};
+  EXPECT_TRUE(ExtTextOutA(canvas.dc, INT_MAX, INT_MIN, ETO_OPAQUE, nullptr, "abc", 3, huge));
+  RECT wide = {INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+  EXPECT_TRUE(ExtTextOutA(canvas.dc, 0, 0, ETO_OPAQUE | ETO_CLIPPED, &wide, "abc", 3, huge));
+  EXPECT_EQ(canvas.At(119, 39) & 0xFFFFFF, 0u);  // the whole bitmap lies inside the rectangle
+  SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
   DeleteObject(font);
 }
 
