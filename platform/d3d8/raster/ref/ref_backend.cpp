@@ -79,8 +79,10 @@ void RefBackend::DrawTriangleList(const Target& target, const DrawState& state,
       t.Depth.Height < cs.Height || t.Depth.Samples != cs.Samples) {
     t.Depth = SurfaceView{};
   }
+  // Carried out at once, so the caller's vertices and state need no copy.
+  ref::Pipeline pipeline(t, state);
   for (int i = 0; i + 2 < vertexCount; i += 3) {
-    RefDrawTriangle(t, state, vertices[i], vertices[i + 1], vertices[i + 2]);
+    pipeline.DrawTriangle(vertices[i], vertices[i + 1], vertices[i + 2]);
   }
 }
 

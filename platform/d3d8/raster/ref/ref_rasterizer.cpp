@@ -1,8 +1,170 @@
+// The reference rasterizer: the walk over a triangle's pixels and the pixel pipeline.
+//
+// These are the rules every back end follows, bit for bit.
+//
+// Setup (triangle_setup.cpp, shared by the back ends)
+// - Positions snap to 1/256 pixel: X = floor(x * 256 + 0.5) in double. Pixel (i, j) has its
+//   centre at (i, j), i.e. at (256 i, 256 j) in fixed point.
+// - A triangle is rejected when a vertex has a non-finite x, y, z or rhw, rhw <= 0, or |x| or |y|
+//   above 32768 pixels (the guard band), and when its snapped area is zero.
+// - Winding: twice the signed area (X1-X0)(Y2-Y0) - (X2-X0)(Y1-Y0), positive for clockwise on
+//   the screen (y down). CULLMODE CCW drops negative, CW positive, NONE neither.
+// - Coverage: three 64-bit integer edge functions of the clockwise order; a sample is covered
+//   when all three are >= 0, where edges that are neither top (horizontal, interior below) nor
+//   left (going up in the clockwise order) carry a bias of -1: the top-left rule.
+// - Attributes are planes value = (A + Dx*fx) + Dy*fy in float (no fused multiply-add), fx and fy
+//   the pixel's integer offset from the pixel of vertex 0, converted to float. Planes are made in
+//   double and rounded to float once.
+//
+// Per pixel (this file)
+// - Visited: MinX..MaxX, MinY..MaxY of the setup; a pixel is shaded when any sample is covered.
+//   Shading happens once per pixel, at its centre (also with several samples).
+// - Perspective (the three rhw not all equal): q = Rhw plane, w = 1.0f / q, attribute =
+//   plane * w. Otherwise attribute = plane. Depth is always the plane of z, evaluated at the
+//   sample position (fx + ox / 256.0f, fy + oy / 256.0f), never divided by rhw.
+// - Colour channels: c = value; c = c > 0 ? c : 0; c = c < 255 ? c : 255; then int(c + 0.5f).
+// - Texture coordinates: the stage's TEXCOORDINDEX (low 16 bits) picks set 0 or 1; a higher
+//   index reads (0, 0). Filter: MINFILTER when the triangle minifies (see TriangleSetup), else
+//   MAGFILTER; LINEAR for any value above POINT. Sampling and addressing: ref_sampler.h.
+// - Stages, blending and formats: ref_combiner.h, ref_output.h and pixel_math.h.
+// - Order: stages, alpha test (final 8-bit alpha against ALPHAREF & 0xFF), then per covered
+//   sample: depth test (z quantised as in pixel_math.h, compared with the stored value by ZFUNC;
+//   only with ZENABLE and a depth buffer), blend (when ALPHABLENDENABLE) against the sample's
+//   stored colour, write with the 4 x 4 ordered dither on 16-bit targets when DITHERENABLE
+//   (matrix value at [j & 3][i & 3]), then the depth write when ZWRITEENABLE.
 #include "platform/d3d8/raster/ref/ref_rasterizer.h"
 
-namespace qm::raster {
+#include "platform/d3d8/raster/pixel_math.h"
+#include "platform/d3d8/raster/ref/ref_combiner.h"
+#include "platform/d3d8/raster/ref/ref_output.h"
+#include "platform/d3d8/raster/triangle_setup.h"
 
-void RefDrawTriangle(const Target&, const DrawState&, const Vertex&, const Vertex&,
-                     const Vertex&) {}
+namespace qm::raster::ref {
 
-}  // namespace qm::raster
+namespace {
+
+inline int RoundColor(float c) {
+  c = c > 0.0f ? c : 0.0f;
+  c = c < 255.0f ? c : 255.0f;
+  return int(c + 0.5f);
+}
+
+}  // namespace
+
+Pipeline::Pipeline(const Target& target, const DrawState& state) : Target_(target), State_(state) {
+  StageCount_ = LiveStageCount(state);
+  for (int s = 0; s < StageCount_; ++s) {
+    const StageState& st = state.Stages[s];
+    StageSamples_[s] = StageReadsTexture(st);
+    Sampler& sm = Samplers_[s];
+    const TextureView& tv = st.Texture;
+    if (tv.Pixels && tv.Width > 0 && tv.Height > 0 && IsTextureFormat(tv.Format)) {
+      sm.Texture = &tv;
+      sm.BytesPerTexel = BytesPerPixel(tv.Format);
+    }
+    sm.AddressU = st.AddressU;
+    sm.AddressV = st.AddressV;
+    sm.Border = UnpackArgb(st.BorderColor);
+  }
+  ResolveBlendFactors(state.SrcBlend, state.DestBlend, &SrcBlend_, &DestBlend_);
+  DepthTest_ = state.ZEnable && target.Depth.Pixels != nullptr;
+  const uint32_t f = target.Color.Format;
+  Dither_ = state.DitherEnable && (f == FormatR5G6B5 || f == FormatX1R5G5B5);
+  ColorBytes_ = BytesPerPixel(f);
+}
+
+void Pipeline::DrawTriangle(const Vertex& v0, const Vertex& v1, const Vertex& v2) {
+  const SurfaceView& color = Target_.Color;
+  const SurfaceView& depth = Target_.Depth;
+  TriangleSetup t;
+  if (SetupTriangle(v0, v1, v2, State_.CullMode, color.Samples, color.Width, color.Height,
+                    State_.ClipX0, State_.ClipY0, State_.ClipX1, State_.ClipY1,
+                    &t) != SetupResult::Ready) {
+    return;
+  }
+
+  // The filter of each sampling stage, chosen once per triangle.
+  int texSet[8];
+  for (int s = 0; s < StageCount_; ++s) {
+    const StageState& st = State_.Stages[s];
+    texSet[s] = int(st.TexCoordIndex & 0xFFFF);
+    Sampler& sm = Samplers_[s];
+    if (!sm.Texture) continue;
+    const bool minify = texSet[s] < 2 && double(sm.Texture->Width) * sm.Texture->Height *
+                                                 t.TexArea[texSet[s]] > t.ScreenArea;
+    sm.Linear = (minify ? st.MinFilter : st.MagFilter) > FilterPoint;
+  }
+
+  const int samples = SampleCount(color.Samples);
+  const SampleOffset* offsets = SampleOffsets(color.Samples);
+  const uint32_t depthMax = DepthTest_ ? DepthMax(depth.Format) : 0;
+  const int depthBytes = DepthTest_ ? BytesPerPixel(depth.Format) : 0;
+  const uint32_t alphaRef = State_.AlphaRef & 0xFF;
+
+  for (int j = t.MinY; j <= t.MaxY; ++j) {
+    for (int i = t.MinX; i <= t.MaxX; ++i) {
+      // Coverage, one bit per sample.
+      unsigned mask = 0;
+      for (int s = 0; s < samples; ++s) {
+        const int64_t px = int64_t(i) * kSubpixel + offsets[s].X;
+        const int64_t py = int64_t(j) * kSubpixel + offsets[s].Y;
+        if (t.Edges[0].At(px, py) >= 0 && t.Edges[1].At(px, py) >= 0 && t.Edges[2].At(px, py) >= 0) {
+          mask |= 1u << s;
+        }
+      }
+      if (!mask) continue;
+
+      // Interpolation at the pixel centre.
+      const float fx = float(i - t.OriginX), fy = float(j - t.OriginY);
+      const float w = t.Perspective ? 1.0f / EvalPlane(t.Rhw, fx, fy) : 1.0f;
+      auto attribute = [&](const Plane& p) {
+        const float value = EvalPlane(p, fx, fy);
+        return t.Perspective ? value * w : value;
+      };
+      const Color8 diffuse{RoundColor(attribute(t.Color[0])), RoundColor(attribute(t.Color[1])),
+                           RoundColor(attribute(t.Color[2])), RoundColor(attribute(t.Color[3]))};
+
+      Color8 texels[8];
+      for (int s = 0; s < StageCount_; ++s) {
+        if (!StageSamples_[s]) {
+          texels[s] = {0, 0, 0, 255};
+          continue;
+        }
+        float u = 0.0f, v = 0.0f;
+        if (texSet[s] < 2) {
+          u = attribute(t.Tex[texSet[s]][0]);
+          v = attribute(t.Tex[texSet[s]][1]);
+        }
+        texels[s] = Samplers_[s].Sample(u, v);
+      }
+      const Color8 src = RunStages(State_, StageCount_, diffuse, texels);
+
+      if (State_.AlphaTestEnable && !Compare(State_.AlphaFunc, uint32_t(src.A), alphaRef)) continue;
+
+      const int m = Dither_ ? kDitherMatrix[j & 3][i & 3] : 0;
+      for (int s = 0; s < samples; ++s) {
+        if (!(mask & (1u << s))) continue;
+        uint8_t* zp = nullptr;
+        uint32_t z = 0;
+        if (DepthTest_) {
+          const float zs = EvalPlane(t.Z, fx + float(offsets[s].X) / 256.0f,
+                                     fy + float(offsets[s].Y) / 256.0f);
+          z = QuantizeDepth(zs, depthMax);
+          zp = depth.Pixels + size_t(s) * depth.SampleStride + size_t(j) * depth.Pitch +
+               size_t(i) * depthBytes;
+          if (!Compare(State_.ZFunc, z, ReadDepth(depth.Format, zp))) continue;
+        }
+        uint8_t* cp = color.Pixels + size_t(s) * color.SampleStride + size_t(j) * color.Pitch +
+                      size_t(i) * ColorBytes_;
+        Color8 out = src;
+        if (State_.AlphaBlendEnable) {
+          out = Blend(SrcBlend_, DestBlend_, src, DecodePixel(color.Format, cp));
+        }
+        EncodePixel(color.Format, out, m, cp);
+        if (DepthTest_ && State_.ZWriteEnable) WriteDepth(depth.Format, z, zp);
+      }
+    }
+  }
+}
+
+}  // namespace qm::raster::ref

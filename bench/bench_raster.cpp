@@ -1,0 +1,192 @@
+// The raster back ends on a frame like the demo's: 760 x 265 X8R8G8B8, a full clear, one line of
+// the atlas font (A4R4G4B4 atlas, alpha test, blending), two Dot3 lines (A8R8G8B8 normal map,
+// DOTPRODUCT3 then MODULATE), five lines of the small font; about 220 glyph quads from 1024 x 1024
+// textures, sent in batches of at most 50 characters as the fonts send them. The atlas is
+// synthetic (a deterministic coverage pattern); the real-font frame is measured through the device.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/d3d8/raster/backend.h"
+
+namespace {
+
+using namespace qm::raster;
+
+constexpr int kWidth = 760, kHeight = 265, kAtlas = 1024;
+
+// Glyph cells in the atlas: a grid of cells of the given size.
+struct Font {
+  float CellW, CellH;   // pixels on screen = texels in the atlas
+  int Row;              // atlas row band the cells come from
+};
+
+struct Line {
+  const Font* FontUsed;
+  float X, Y;
+  uint32_t Color;
+  const char* Text;
+  bool Dot3;
+};
+
+struct Scene {
+  std::vector<uint8_t> Pixels;
+  std::vector<uint16_t> Atlas;       // A4R4G4B4
+  std::vector<uint32_t> NormalMap;   // A8R8G8B8
+  qm::raster::Target Frame;
+  TextureView AtlasView, NormalView;
+  DrawState AtlasState, Dot3State;
+
+  Scene() {
+    Pixels.assign(size_t(kWidth) * kHeight * 4, 0);
+    Frame.Color = {Pixels.data(), kWidth, kHeight, kWidth * 4, FormatX8R8G8B8, 1, 0};
+    // Coverage: rings and strokes so that about half of each cell is ink, with soft edges.
+    Atlas.resize(size_t(kAtlas) * kAtlas);
+    NormalMap.resize(size_t(kAtlas) * kAtlas);
+    for (int y = 0; y < kAtlas; ++y) {
+      for (int x = 0; x < kAtlas; ++x) {
+        const int v = ((x * 7 + y * 3) ^ (x * y)) & 31;
+        const uint32_t a = v < 12 ? 15u : (v < 16 ? uint32_t(v - 12) * 4 : 0u);
+        Atlas[size_t(y) * kAtlas + x] = uint16_t(a << 12 | 0x0FFF);
+        const uint32_t nx = uint32_t(128 + ((x * 13) & 63) - 32), ny = uint32_t(128 + ((y * 11) & 63) - 32);
+        NormalMap[size_t(y) * kAtlas + x] = (a ? 0xFF000000u : 0u) | nx << 16 | ny << 8 | 0xE0;
+      }
+    }
+    AtlasView = {reinterpret_cast<const uint8_t*>(Atlas.data()), kAtlas, kAtlas, kAtlas * 2, FormatA4R4G4B4};
+    NormalView = {reinterpret_cast<const uint8_t*>(NormalMap.data()), kAtlas, kAtlas, kAtlas * 4, FormatA8R8G8B8};
+
+    // The atlas font's block.
+    AtlasState.AlphaBlendEnable = true;
+    AtlasState.SrcBlend = BlendSrcAlpha;
+    AtlasState.DestBlend = BlendInvSrcAlpha;
+    AtlasState.AlphaTestEnable = true;
+    AtlasState.AlphaRef = 8;
+    AtlasState.AlphaFunc = CmpGreaterEqual;
+    AtlasState.DitherEnable = true;
+    StageState& s0 = AtlasState.Stages[0];
+    s0.ColorOp = TopModulate;
+    s0.ColorArg1 = TaTexture;
+    s0.ColorArg2 = TaDiffuse;
+    s0.AlphaOp = TopModulate;
+    s0.AlphaArg1 = TaTexture;
+    s0.AlphaArg2 = TaDiffuse;
+    s0.Texture = AtlasView;
+    AtlasState.Stages[1].ColorOp = AtlasState.Stages[1].AlphaOp = TopDisable;
+
+    // The Dot3 font's block.
+    Dot3State.AlphaBlendEnable = true;
+    Dot3State.SrcBlend = BlendSrcAlpha;
+    Dot3State.DestBlend = BlendInvSrcAlpha;
+    Dot3State.DitherEnable = true;
+    Dot3State.TextureFactor = 0xFFB0A0E0;
+    StageState& d0 = Dot3State.Stages[0];
+    d0.ColorOp = TopDotProduct3;
+    d0.ColorArg1 = TaTexture;
+    d0.ColorArg2 = TaTFactor;
+    d0.AlphaOp = TopSelectArg1;
+    d0.AlphaArg1 = TaTexture;
+    d0.Texture = NormalView;
+    StageState& d1 = Dot3State.Stages[1];
+    d1.ColorOp = TopModulate;
+    d1.ColorArg1 = TaDiffuse;
+    d1.ColorArg2 = TaCurrent;
+    d1.AlphaOp = TopModulate;
+    d1.AlphaArg1 = TaTexture;
+    d1.AlphaArg2 = TaCurrent;
+    d1.TexCoordIndex = 0;
+    d1.Texture = NormalView;
+    Dot3State.Stages[2].ColorOp = Dot3State.Stages[2].AlphaOp = TopDisable;
+  }
+};
+
+const Font kLarge{30, 56, 0};
+const Font kSmall{9, 19, 600};
+
+const Line kLines[] = {
+    {&kLarge, 20, 75, 0xFFFF0000, "CD3DFont.DrawText", false},
+    {&kLarge, 20, 135, 0xFF0000FF, "TD3DFontDot3.DrawText", true},
+    {&kLarge, 20, 190, 0xFFA0D500, "www.quillmark.example", true},
+    {&kSmall, 2, 0, 0xFFFFFF00, "D3DDEVTYPE_REF 760x265 X8R8G8B8 60.00 fps", false},
+    {&kSmall, 5, 20, 0xFFFFFFFF, "F\nX\nA / Z", false},
+    {&kSmall, 45, 20, 0xFFFFFF00, "- Choose different font\n- Modulate 2X\n- Modify color hue of lowest text", false},
+    {&kSmall, 305, 20, 0xFFFFFFFF, "D\nC", false},
+    {&kSmall, 320, 20, 0xFFFFFF00, "- Switch Bumped / \"normal texture\" view\n- Blend to Black / Back buffer", false},
+};
+
+// The fonts' quad: two triangles, corners half a pixel outside the cell.
+void AppendQuad(std::vector<Vertex>& out, float x, float y, float w, float h, uint32_t color, float l,
+                float t, float r, float b) {
+  auto v = [&](float vx, float vy, float u, float vv) {
+    Vertex vert;
+    vert.X = vx;
+    vert.Y = vy;
+    vert.Z = 0.9f;
+    vert.Rhw = 1.0f;
+    vert.Diffuse = color;
+    vert.Tex[0][0] = u;
+    vert.Tex[0][1] = vv;
+    out.push_back(vert);
+  };
+  v(x - 0.5f, y + h - 0.5f, l, b);
+  v(x - 0.5f, y - 0.5f, l, t);
+  v(x + w - 0.5f, y + h - 0.5f, r, b);
+  v(x + w - 0.5f, y - 0.5f, r, t);
+  v(x + w - 0.5f, y + h - 0.5f, r, b);
+  v(x - 0.5f, y - 0.5f, l, t);
+}
+
+int DrawLine(Backend& backend, const Scene& scene, const Line& line, std::vector<Vertex>& batch) {
+  const Font& f = *line.FontUsed;
+  const DrawState& state = line.Dot3 ? scene.Dot3State : scene.AtlasState;
+  float x = line.X, y = line.Y;
+  int quads = 0;
+  batch.clear();
+  for (const char* p = line.Text; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '\n') {
+      x = line.X;
+      y += f.CellH;
+      continue;
+    }
+    if (c < 32) continue;
+    if (c != ' ') {
+      const int cellsPerRow = int(kAtlas / f.CellW);
+      const int index = c - 32;
+      const float cx = float(index % cellsPerRow) * f.CellW, cy = float(f.Row) + float(index / cellsPerRow) * f.CellH;
+      AppendQuad(batch, x, y, f.CellW, f.CellH, line.Color, cx / kAtlas, cy / kAtlas, (cx + f.CellW) / kAtlas,
+                 (cy + f.CellH) / kAtlas);
+      ++quads;
+      if (batch.size() >= 300) {
+        backend.DrawTriangleList(scene.Frame, state, batch.data(), int(batch.size()));
+        batch.clear();
+      }
+    }
+    x += f.CellW;
+  }
+  if (!batch.empty()) backend.DrawTriangleList(scene.Frame, state, batch.data(), int(batch.size()));
+  return quads;
+}
+
+void DemoFrame(benchmark::State& st, std::unique_ptr<Backend> (*make)()) {
+  Scene scene;
+  std::unique_ptr<Backend> backend = make();
+  std::vector<Vertex> batch;
+  batch.reserve(300);
+  int quads = 0;
+  for (auto _ : st) {
+    backend->Clear(scene.Frame, ClearTarget, 0x00008800, 1.0f, 0, nullptr, 0);
+    quads = 0;
+    for (const Line& line : kLines) quads += DrawLine(*backend, scene, line, batch);
+    backend->Finish();
+    benchmark::DoNotOptimize(scene.Pixels.data());
+  }
+  st.counters["quads"] = quads;
+}
+
+std::unique_ptr<Backend> MakeRef() { return CreateReferenceBackend(); }
+
+BENCHMARK_CAPTURE(DemoFrame, REF, &MakeRef)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace

@@ -1,0 +1,86 @@
+// Texture sampling of the reference back end: addressing, point and linear filtering.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "platform/d3d8/raster/backend.h"
+#include "platform/d3d8/raster/pixel_math.h"
+
+namespace qm::raster::ref {
+
+// A texel coordinate limited to +-2^24 so that it converts to int safely; NaN becomes -2^24.
+// The comparisons are written so that a SIMD max/min pair gives the same answers.
+inline int ToTexelIndex(float t) {
+  t = t > -16777216.0f ? t : -16777216.0f;
+  t = t < 16777216.0f ? t : 16777216.0f;
+  return int(t);
+}
+
+// Maps a texel index into 0..size-1 by the addressing mode; -1 means the border colour.
+inline int AddressTexel(int t, int size, uint32_t mode) {
+  switch (mode) {
+    case AddressClamp:
+      return t < 0 ? 0 : (t >= size ? size - 1 : t);
+    case AddressBorder:
+      return (t < 0 || t >= size) ? -1 : t;
+    case AddressMirror: {
+      const int period = 2 * size;
+      int m = t % period;
+      if (m < 0) m += period;
+      return m < size ? m : period - 1 - m;
+    }
+    case AddressMirrorOnce: {
+      if (t < 0) t = -t - 1;
+      return t >= size ? size - 1 : t;
+    }
+    default: {  // AddressWrap
+      if ((size & (size - 1)) == 0) return t & (size - 1);
+      int m = t % size;
+      return m < 0 ? m + size : m;
+    }
+  }
+}
+
+struct Sampler {
+  const TextureView* Texture = nullptr;  // null: the stage has no texture
+  uint32_t AddressU = AddressWrap, AddressV = AddressWrap;
+  Color8 Border{0, 0, 0, 0};
+  int BytesPerTexel = 0;
+  bool Linear = false;
+
+  Color8 Texel(int x, int y) const {
+    const TextureView& t = *Texture;
+    const int ax = AddressTexel(x, t.Width, AddressU);
+    const int ay = AddressTexel(y, t.Height, AddressV);
+    if (ax < 0 || ay < 0) return Border;
+    return DecodePixel(t.Format, t.Pixels + size_t(ay) * t.Pitch + size_t(ax) * BytesPerTexel);
+  }
+
+  // Point: texel (floor(u * W), floor(v * H)). Linear: the four texels around
+  // (u * W - 0.5, v * H - 0.5), weights truncated to 1/256.
+  Color8 Sample(float u, float v) const {
+    if (!Texture) return {0, 0, 0, 255};
+    const float fw = float(Texture->Width), fh = float(Texture->Height);
+    if (!Linear) {
+      return Texel(ToTexelIndex(std::floor(u * fw)), ToTexelIndex(std::floor(v * fh)));
+    }
+    const float s = u * fw - 0.5f, t = v * fh - 0.5f;
+    const float fs = std::floor(s), ft = std::floor(t);
+    float gx = s - fs, gy = t - ft;
+    gx = gx > 0.0f ? gx : 0.0f;  // NaN and infinity give weight 0
+    gy = gy > 0.0f ? gy : 0.0f;
+    const int wx = int(gx * 256.0f), wy = int(gy * 256.0f);  // 0..255
+    const int x0 = ToTexelIndex(fs), y0 = ToTexelIndex(ft);
+    const Color8 t00 = Texel(x0, y0), t10 = Texel(x0 + 1, y0);
+    const Color8 t01 = Texel(x0, y0 + 1), t11 = Texel(x0 + 1, y0 + 1);
+    auto mix = [&](int a, int b, int c, int d) {
+      const int top = a * (256 - wx) + b * wx, bottom = c * (256 - wx) + d * wx;
+      return (top * (256 - wy) + bottom * wy + 32768) >> 16;
+    };
+    return {mix(t00.R, t10.R, t01.R, t11.R), mix(t00.G, t10.G, t01.G, t11.G),
+            mix(t00.B, t10.B, t01.B, t11.B), mix(t00.A, t10.A, t01.A, t11.A)};
+  }
+};
+
+}  // namespace qm::raster::ref
