@@ -73,6 +73,21 @@ TEST(GdiBitmap, GetDIBitsRowOrderFollowsTheHeaderSign) {
   DeleteObject(bitmap);
 }
 
+TEST(GdiBitmap, GetDIBitsReadsDibSectionsInEitherOrder) {
+  // A bottom-up section keeps its bottom row first in memory; a top-down read turns it over.
+  DibCanvas section(2, 3);
+  for (int i = 0; i < 6; ++i) section.bits[i] = uint32_t(i + 1);
+  BITMAPINFO info = Header32(2, -3);
+  std::vector<uint32_t> out(6);
+  ASSERT_EQ(GetDIBits(section.dc, section.bitmap, 0, 3, out.data(), &info, DIB_RGB_COLORS), 3);
+  EXPECT_EQ(out, (std::vector<uint32_t>{5, 6, 3, 4, 1, 2}));
+  info = Header32(2, 3);
+  ASSERT_EQ(GetDIBits(section.dc, section.bitmap, 0, 3, out.data(), &info, DIB_RGB_COLORS), 3);
+  EXPECT_EQ(out, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
+  info = Header32(3, 3);  // a width other than the bitmap's is refused
+  EXPECT_EQ(GetDIBits(section.dc, section.bitmap, 0, 3, out.data(), &info, DIB_RGB_COLORS), 0);
+}
+
 TEST(GdiBitmap, MonochromeBitmapsReadAsBlackAndWhite) {
   // 10 x 2: WORD-aligned rows; row 0 = 1010000011, row 1 = 0111111100.
   const uint8_t bits[] = {0xA0, 0xC0, 0x7F, 0x00};

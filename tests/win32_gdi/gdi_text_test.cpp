@@ -288,3 +288,29 @@ TEST(GdiText, SpacingArrayWidensTheCell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GdiText, BackgroundModeAndOpaqueFlagDecideTheCellFill) {
+  struct Case {
+    int bkMode;
+    UINT options;
+    bool filled;
+  };
+  const Case cases[] = {
+      {OPAQUE, 0, true}, {OPAQUE, ETO_OPAQUE, true}, {TRANSPARENT, ETO_OPAQUE, true}, {TRANSPARENT, 0, false}};
+  HFONT font = MakeFont(-20);
+  for (const Case& c : cases) {
+    DibCanvas canvas(40, -30);
+    canvas.Fill(0x00FFFFFF);
+    SelectObject(canvas.dc, font);
+    SetBkColor(canvas.dc, RGB(4, 5, 6));
+    EXPECT_EQ(SetBkMode(canvas.dc, c.bkMode), OPAQUE);
+    ASSERT_TRUE(ExtTextOutA(canvas.dc, 0, 0, c.options, nullptr, " ", 1, nullptr));
+    EXPECT_EQ(canvas.At(1, 1) & 0xFFFFFF, c.filled ? 0x040506u : 0xFFFFFFu) << c.bkMode << " " << c.options;
+    SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+  }
+  DeleteObject(font);
+}
+
+}  // namespace
