@@ -83,7 +83,8 @@ TEST(GdiCursor, ArrowIsAMonochromePairWithItsHotSpot) {
 }
 
 TEST(GdiCursor, SystemCursorsLoadAndUnknownOnesDoNot) {
-  for (LPCSTR id : {IDC_IBEAM, IDC_WAIT, IDC_CROSS, IDC_SIZEWE, IDC_SIZENS, IDC_SIZEALL, IDC_NO, IDC_HAND}) {
+  for (LPCSTR id : {IDC_IBEAM, IDC_WAIT, IDC_CROSS, IDC_UPARROW, IDC_SIZE, IDC_ICON, IDC_SIZENWSE, IDC_SIZENESW,
+                    IDC_SIZEWE, IDC_SIZENS, IDC_SIZEALL, IDC_NO, IDC_HAND, IDC_APPSTARTING, IDC_HELP}) {
     HCURSOR cursor = LoadCursorA(nullptr, id);
     ASSERT_NE(cursor, nullptr);
     EXPECT_EQ(qm::win32::SystemCursorId(cursor), int(reinterpret_cast<uintptr_t>(id)));
@@ -93,6 +94,17 @@ TEST(GdiCursor, SystemCursorsLoadAndUnknownOnesDoNot) {
     EXPECT_LT(info.yHotspot, 32u);
     DeleteObject(info.hbmMask);
   }
+  // Each image is its own: no two system cursors share their pixels, and the two diagonal
+  // double arrows are mirror images of each other.
+  int w = 0, h = 0;
+  std::vector<uint32_t> nwse, nesw, arrow, help;
+  ASSERT_TRUE(qm::win32::IconImageArgb(LoadCursorA(nullptr, IDC_SIZENWSE), &w, &h, &nwse));
+  ASSERT_TRUE(qm::win32::IconImageArgb(LoadCursorA(nullptr, IDC_SIZENESW), &w, &h, &nesw));
+  ASSERT_TRUE(qm::win32::IconImageArgb(LoadCursorA(nullptr, IDC_ARROW), &w, &h, &arrow));
+  ASSERT_TRUE(qm::win32::IconImageArgb(LoadCursorA(nullptr, IDC_HELP), &w, &h, &help));
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(nwse[size_t(y * 32 + x)], nesw[size_t(y * 32 + 15 - x)]) << x << "," << y;
+  EXPECT_NE(arrow, help);
   EXPECT_EQ(LoadCursorA(nullptr, MAKEINTRESOURCE(1)), nullptr);
   EXPECT_EQ(LoadCursorA(nullptr, "ARROW"), nullptr);  // no named cursor resources here
   EXPECT_EQ(LoadCursorA(reinterpret_cast<HINSTANCE>(0x400000), IDC_ARROW), nullptr);
