@@ -3,6 +3,7 @@
 // converted into a 16-bit A4R4G4B4 texture of white texels whose alpha is the coverage.
 #include <cstdint>
 
+#include "text/atlas_texels.h"
 #include "text/d3d_font.h"
 #include "util/dx_util.h"
 
@@ -52,13 +53,6 @@ bool CreateCanvas(GdiAtlasCanvas* canvas, DWORD width, DWORD height) {
   canvas->bits = static_cast<const uint32_t*>(bits);
   SetMapMode(canvas->dc, MM_TEXT);
   return true;
-}
-
-// The coverage is in every colour channel (white on black); the texel keeps its top four bits as
-// alpha over white, and anything below 1/16 becomes transparent black.
-inline uint16_t CoverageToTexel(uint32_t pixel) {
-  const uint32_t v = (pixel & 0xFFu) >> 4;
-  return v ? static_cast<uint16_t>(0x0FFFu | (v << 12)) : uint16_t{0};
 }
 
 }  // namespace
@@ -143,12 +137,7 @@ HRESULT CD3DFont::CreateDeviceResources(IDirect3DDevice8* device) {
     Texture->UnlockRect(0);
     return E_FAIL;
   }
-  const uint32_t* source = canvas.bits;
-  BYTE* destinationRow = static_cast<BYTE*>(locked.pBits);
-  for (DWORD row = 0; row < TextureHeight; ++row, destinationRow += locked.Pitch, source += TextureWidth) {
-    uint16_t* destination = reinterpret_cast<uint16_t*>(destinationRow);
-    for (DWORD column = 0; column < TextureWidth; ++column) destination[column] = CoverageToTexel(source[column]);
-  }
+  ConvertCoverageToTexels(canvas.bits, TextureWidth, TextureHeight, locked.pBits, locked.Pitch);
   Texture->UnlockRect(0);
   return S_OK;
 }
