@@ -10,4 +10,8 @@ namespace qm::seams {
 // into a device context count until it lets them go.
 size_t LiveGdiObjectCount();
 
+// Live icons and cursors the program made (CreateIconIndirect, icon image data) and has not
+// destroyed; the shared system cursors and resource icons excluded.
+size_t LiveIconCount();
+
 }  // namespace qm::seams

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "gdi_seams.h"
 #include "internal/gdi_handles.h"
 #include "internal/gdi_icon_store.h"
 #include "internal/gdi_icons.h"
@@ -104,6 +105,14 @@ bool IconImageArgb(HICON handle, int* width, int* height, std::vector<uint32_t>*
   return true;
 }
 
+bool IconHotspot(HICON handle, int* x, int* y) {
+  const IconData* icon = FindIcon(handle);
+  if (!icon || !x || !y) return false;
+  *x = icon->hotspotX;
+  *y = icon->hotspotY;
+  return true;
+}
+
 int SystemCursorId(HCURSOR cursor) {
   const IconData* icon = FindIcon(cursor);
   return icon ? icon->systemId : 0;
@@ -186,3 +195,14 @@ BOOL DestroyIcon(HICON hIcon) {
 }
 
 BOOL DestroyCursor(HCURSOR hCursor) { return DestroyIcon(hCursor); }
+
+namespace qm::seams {
+
+size_t LiveIconCount() {
+  size_t count = 0;
+  for (const auto& entry : Icons())
+    if (!entry.second->shared) ++count;
+  return count;
+}
+
+}  // namespace qm::seams

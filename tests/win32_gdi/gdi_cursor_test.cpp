@@ -161,8 +161,14 @@ TEST(GdiCursor, CreateIconIndirectRoundTripsAMonochromeCursor) {
   ASSERT_TRUE(GetIconInfo(arrow, &info));
   info.xHotspot = 3;
   info.yHotspot = 5;
+  const size_t icons = qm::seams::LiveIconCount();
   HICON copy = CreateIconIndirect(&info);
   ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(qm::seams::LiveIconCount(), icons + 1);
+  int hx = -1, hy = -1;
+  ASSERT_TRUE(qm::win32::IconHotspot(copy, &hx, &hy));
+  EXPECT_EQ(hx, 3);
+  EXPECT_EQ(hy, 5);
   ICONINFO again = {};
   ASSERT_TRUE(GetIconInfo(copy, &again));
   EXPECT_EQ(again.xHotspot, 3u);
@@ -180,6 +186,7 @@ TEST(GdiCursor, CreateIconIndirectRoundTripsAMonochromeCursor) {
   DeleteObject(info.hbmMask);
   DeleteObject(again.hbmMask);
   EXPECT_TRUE(DestroyIcon(copy));
+  EXPECT_EQ(qm::seams::LiveIconCount(), icons);
   // A mask of odd height cannot hold two halves; a missing mask is no icon at all.
   HBITMAP odd = CreateBitmap(8, 7, 1, 1, nullptr);
   ICONINFO bad = {FALSE, 0, 0, odd, nullptr};

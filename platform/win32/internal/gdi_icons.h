@@ -20,6 +20,9 @@ HICON CreateIconFromArgb(int width, int height, const uint32_t* argb, bool isIco
 // monochrome image's inverted pixels read as opaque black). False for an unknown handle.
 bool IconImageArgb(HICON icon, int* width, int* height, std::vector<uint32_t>* argb);
 
+// The hot spot of an icon or cursor (an icon's is its centre). False for an unknown handle.
+bool IconHotspot(HICON icon, int* x, int* y);
+
 // The IDC_ number (32512 for IDC_ARROW, ...) of a system cursor from LoadCursorA, 0 otherwise.
 int SystemCursorId(HCURSOR cursor);
 
