@@ -1,5 +1,6 @@
 // Which back end draws for which device type.
 #include "platform/d3d8/raster/backend.h"
+#include "platform/d3d8/raster/hal/hal_backend.h"
 
 namespace qm::raster {
 
@@ -8,8 +9,7 @@ std::unique_ptr<Backend> CreateBackendFor(uint32_t deviceType) {
     case DeviceRef:
       return CreateReferenceBackend();
     case DeviceHal:
-      // The fast back end takes this place once it exists; until then HAL draws with REF.
-      return CreateReferenceBackend();
+      return CreateHalBackend(DefaultHalWorkers());
     default:
       return nullptr;
   }

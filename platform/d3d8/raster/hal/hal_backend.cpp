@@ -1,0 +1,195 @@
+// The fast back end's calls: the queue of clears and triangles, binning into tiles, and the
+// parallel walk over the tiles at Finish().
+#include "platform/d3d8/raster/hal/hal_backend.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/d3d8/raster/pixel_math.h"
+
+namespace qm::raster {
+
+namespace hal {
+
+namespace {
+
+bool ValidSurface(const SurfaceView& s) {
+  return s.Pixels && s.Width > 0 && s.Height > 0 && BytesPerPixel(s.Format) > 0 &&
+         (s.Samples == 1 || s.Samples == 2 || s.Samples == 4);
+}
+
+bool SameSurface(const SurfaceView& a, const SurfaceView& b) {
+  return a.Pixels == b.Pixels && a.Width == b.Width && a.Height == b.Height && a.Pitch == b.Pitch &&
+         a.Format == b.Format && a.Samples == b.Samples && a.SampleStride == b.SampleStride;
+}
+
+}  // namespace
+
+HalBackend::HalBackend(const HalOptions& options)
+    : Immediate_(options.Immediate),
+      Pool_(options.Immediate ? 1 : (options.Workers > 0 ? options.Workers : HardwareThreads())) {}
+
+HalBackend::~HalBackend() { Flush(); }
+
+bool HalBackend::SupportsSamples(int count) const { return count == 1 || count == 2 || count == 4; }
+
+void HalBackend::UseTarget(const Target& target) {
+  if (PassOpen_ && SameSurface(PassTarget_.Color, target.Color) &&
+      SameSurface(PassTarget_.Depth, target.Depth)) {
+    return;
+  }
+  Flush();
+  PassOpen_ = true;
+  PassTarget_ = target;
+  const SurfaceView& grid = ValidSurface(target.Color) ? target.Color : target.Depth;
+  GridWidth_ = grid.Width;
+  GridHeight_ = grid.Height;
+  TilesX_ = (GridWidth_ + kTileSize - 1) / kTileSize;
+  TilesY_ = (GridHeight_ + kTileSize - 1) / kTileSize;
+  if (Bins_.size() < size_t(TilesX_) * TilesY_) Bins_.resize(size_t(TilesX_) * TilesY_);
+}
+
+void HalBackend::Clear(const Target& target, uint32_t flags, uint32_t color, float z,
+                       uint32_t stencil, const Rect* rects, int rectCount) {
+  const SurfaceView& cs = target.Color;
+  const SurfaceView& ds = target.Depth;
+  const bool clearColor = (flags & ClearTarget) && ValidSurface(cs) && IsColorTargetFormat(cs.Format);
+  const bool haveDepth = ValidSurface(ds) && IsDepthFormat(ds.Format);
+  const bool clearDepth = (flags & ClearZBuffer) && haveDepth;
+  const bool clearStencil = (flags & ClearStencil) && haveDepth && ds.Format == FormatD24S8;
+  if (!clearColor && !clearDepth && !clearStencil) return;
+
+  ClearRecord c;
+  c.Target = target;
+  c.Flags = (clearColor ? ClearTarget : 0u) | (clearDepth ? ClearZBuffer : 0u) |
+            (clearStencil ? ClearStencil : 0u);
+  c.Color = color;
+  c.Z = z;
+  c.Stencil = stencil;
+
+  // A depth buffer of another size than the colour target lies partly outside the tile grid:
+  // such a clear is carried out whole, after what came before it.
+  const bool gridCovers = !(clearDepth || clearStencil) || !clearColor ||
+                          (ds.Width == cs.Width && ds.Height == cs.Height);
+  const Rect whole{0, 0, 1 << 30, 1 << 30};
+  const int count = (rects && rectCount > 0) ? rectCount : 1;
+  for (int i = 0; i < count; ++i) {
+    const Rect& r = (rects && rectCount > 0) ? rects[i] : whole;
+    if (!gridCovers || Immediate_) {
+      Finish();
+      c.Area = r;
+      ClearInTile(c, whole);
+      continue;
+    }
+    UseTarget(target);
+    c.Area = {std::max(r.X1, 0), std::max(r.Y1, 0), std::min(r.X2, GridWidth_), std::min(r.Y2, GridHeight_)};
+    if (c.Area.X1 >= c.Area.X2 || c.Area.Y1 >= c.Area.Y2) continue;
+    const uint32_t index = uint32_t(Clears_.size()) | kClearItem;
+    Clears_.push_back(c);
+    for (int ty = c.Area.Y1 / kTileSize; ty <= (c.Area.Y2 - 1) / kTileSize; ++ty) {
+      for (int tx = c.Area.X1 / kTileSize; tx <= (c.Area.X2 - 1) / kTileSize; ++tx) {
+        Bins_[size_t(ty) * TilesX_ + tx].push_back(index);
+      }
+    }
+  }
+}
+
+void HalBackend::DrawTriangleList(const Target& target, const DrawState& state,
+                                  const Vertex* vertices, int vertexCount) {
+  const SurfaceView& cs = target.Color;
+  if (!vertices || vertexCount < 3 || !ValidSurface(cs) || !IsColorTargetFormat(cs.Format)) return;
+  if (!Immediate_) UseTarget(target);
+
+  if (size_t(DrawCount_) == Draws_.size()) Draws_.push_back(std::make_unique<DrawRecord>());
+  DrawRecord& d = *Draws_[size_t(DrawCount_)];
+  const int drawIndex = DrawCount_++;
+  d.Target = target;
+  // A depth buffer that does not match the colour target is ignored rather than overrun.
+  if (!ValidSurface(d.Target.Depth) || !IsDepthFormat(d.Target.Depth.Format) ||
+      d.Target.Depth.Width < cs.Width || d.Target.Depth.Height < cs.Height ||
+      d.Target.Depth.Samples != cs.Samples) {
+    d.Target.Depth = SurfaceView{};
+  }
+  d.State = state;
+  ResolveDraw(&d);
+
+  if (Immediate_) {
+    const Rect whole{0, 0, cs.Width, cs.Height};
+    TriangleRecord tri;
+    for (int i = 0; i + 2 < vertexCount; i += 3) {
+      if (!PrepareTriangle(d, vertices[i], vertices[i + 1], vertices[i + 2], &tri)) continue;
+      tri.Draw = drawIndex;
+      DrawTriangleInTile(d, tri, whole);
+    }
+    DrawCount_ = 0;
+    return;
+  }
+
+  for (int i = 0; i + 2 < vertexCount; i += 3) {
+    Triangles_.emplace_back();
+    TriangleRecord& tri = Triangles_.back();
+    if (!PrepareTriangle(d, vertices[i], vertices[i + 1], vertices[i + 2], &tri)) {
+      Triangles_.pop_back();
+      continue;
+    }
+    tri.Draw = drawIndex;
+    const uint32_t index = uint32_t(Triangles_.size() - 1);
+    const TriangleSetup& t = tri.Setup;
+    for (int ty = t.MinY / kTileSize; ty <= t.MaxY / kTileSize; ++ty) {
+      for (int tx = t.MinX / kTileSize; tx <= t.MaxX / kTileSize; ++tx) {
+        Bins_[size_t(ty) * TilesX_ + tx].push_back(index);
+      }
+    }
+  }
+}
+
+void HalBackend::RunTile(int tileIndex) {
+  const int tx = tileIndex % TilesX_, ty = tileIndex / TilesX_;
+  const Rect tile{tx * kTileSize, ty * kTileSize, std::min((tx + 1) * kTileSize, GridWidth_),
+                  std::min((ty + 1) * kTileSize, GridHeight_)};
+  for (uint32_t item : Bins_[size_t(tileIndex)]) {
+    if (item & kClearItem) {
+      ClearInTile(Clears_[item & ~kClearItem], tile);
+    } else {
+      const TriangleRecord& tri = Triangles_[item];
+      DrawTriangleInTile(*Draws_[size_t(tri.Draw)], tri, tile);
+    }
+  }
+}
+
+void HalBackend::Flush() {
+  if (!PassOpen_) return;
+  BusyTiles_.clear();
+  const int tiles = TilesX_ * TilesY_;
+  for (int i = 0; i < tiles; ++i) {
+    if (!Bins_[size_t(i)].empty()) BusyTiles_.push_back(i);
+  }
+  Pool_.ParallelFor(int(BusyTiles_.size()), [this](int k, int) { RunTile(BusyTiles_[size_t(k)]); });
+  for (int i = 0; i < tiles; ++i) Bins_[size_t(i)].clear();
+  Triangles_.clear();
+  Clears_.clear();
+  DrawCount_ = 0;
+  PassOpen_ = false;
+}
+
+void HalBackend::Finish() { Flush(); }
+
+}  // namespace hal
+
+int DefaultHalWorkers() {
+  const char* v = std::getenv("QM_HAL_WORKERS");
+  if (!v || !*v) return 0;
+  char* end = nullptr;
+  const long n = std::strtol(v, &end, 10);
+  if (*end != '\0' || n < 0 || n > 256) return 0;
+  return int(n);
+}
+
+std::unique_ptr<Backend> CreateHalBackend(int workers) {
+  hal::HalOptions options;
+  options.Workers = workers;
+  return std::make_unique<hal::HalBackend>(options);
+}
+
+}  // namespace qm::raster

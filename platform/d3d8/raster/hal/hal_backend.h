@@ -1,0 +1,71 @@
+// The fast back end (HAL): the CPU as the accelerator. Submissions are set up at once (state
+// resolved per draw, triangles set up and binned into 64 x 64 tiles) and carried out at
+// Finish() by a small pool of worker threads, one tile at a time; each tile applies its clears
+// and triangles in submission order, so the pixels do not depend on the number of workers and
+// equal the reference back end's.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/d3d8/raster/backend.h"
+#include "platform/d3d8/raster/hal/hal_draw.h"
+#include "platform/d3d8/raster/hal/hal_worker_pool.h"
+
+namespace qm::raster {
+
+// workers: the number of threads that draw, the caller included; 0 means one per hardware
+// thread.
+std::unique_ptr<Backend> CreateHalBackend(int workers);
+
+// The worker count for the HAL device: the environment variable QM_HAL_WORKERS when it holds a
+// number, otherwise 0 (one per hardware thread).
+int DefaultHalWorkers();
+
+namespace hal {
+
+struct HalOptions {
+  int Workers = 0;        // 0: one per hardware thread
+  bool Immediate = false; // draw on the calling thread at submission instead of at Finish()
+};
+
+class HalBackend final : public Backend {
+ public:
+  explicit HalBackend(const HalOptions& options);
+  ~HalBackend() override;
+
+  bool SupportsSamples(int count) const override;
+  void Clear(const Target& target, uint32_t flags, uint32_t color, float z, uint32_t stencil,
+             const Rect* rects, int rectCount) override;
+  void DrawTriangleList(const Target& target, const DrawState& state, const Vertex* vertices,
+                        int vertexCount) override;
+  void Finish() override;
+
+  int Workers() const { return Pool_.Participants(); }
+
+ private:
+  static constexpr int kTileSize = 64;
+  static constexpr uint32_t kClearItem = 0x80000000u;
+
+  // Starts collecting for `target` unless that is the target already being collected for.
+  void UseTarget(const Target& target);
+  void Flush();
+  void RunTile(int tileIndex);
+
+  bool Immediate_;
+  hal::WorkerPool Pool_;
+
+  bool PassOpen_ = false;
+  Target PassTarget_;
+  int GridWidth_ = 0, GridHeight_ = 0, TilesX_ = 0, TilesY_ = 0;
+
+  std::vector<std::unique_ptr<DrawRecord>> Draws_;  // reused from pass to pass
+  int DrawCount_ = 0;
+  std::vector<TriangleRecord> Triangles_;
+  std::vector<ClearRecord> Clears_;
+  std::vector<std::vector<uint32_t>> Bins_;
+  std::vector<int> BusyTiles_;
+};
+
+}  // namespace hal
+}  // namespace qm::raster

@@ -1,0 +1,75 @@
+// Clears, one tile at a time: the colour converted once, rows filled with whole-vector stores.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/d3d8/raster/hal/hal_draw.h"
+
+namespace qm::raster::hal {
+
+namespace {
+
+void FillRow32(uint8_t* p, int count, uint32_t value) {
+  uint32_t* q = reinterpret_cast<uint32_t*>(p);
+  int k = 0;
+  if ((reinterpret_cast<uintptr_t>(p) & 3) == 0) {
+    for (; k < count; ++k) q[k] = value;  // vectorised by the compiler
+  } else {
+    for (; k < count; ++k) std::memcpy(p + 4 * k, &value, 4);
+  }
+}
+
+void FillRow16(uint8_t* p, int count, uint16_t value) {
+  for (int k = 0; k < count; ++k) std::memcpy(p + 2 * k, &value, 2);
+}
+
+}  // namespace
+
+void ClearInTile(const ClearRecord& c, const Rect& tile) {
+  // Each surface clips the rectangle to its own size.
+  const int ax1 = std::max({c.Area.X1, tile.X1, 0}), ax2 = std::min(c.Area.X2, tile.X2);
+  const int ay1 = std::max({c.Area.Y1, tile.Y1, 0}), ay2 = std::min(c.Area.Y2, tile.Y2);
+  if (ax1 >= ax2 || ay1 >= ay2) return;
+
+  if (c.Flags & ClearTarget) {
+    const SurfaceView& s = c.Target.Color;
+    const int x1 = ax1, x2 = std::min(ax2, s.Width), y1 = ay1, y2 = std::min(ay2, s.Height);
+    const int bpp = BytesPerPixel(s.Format);
+    uint8_t bits[4] = {};
+    EncodePixel(s.Format, UnpackArgb(c.Color), 0, bits);
+    uint32_t v32;
+    uint16_t v16;
+    std::memcpy(&v32, bits, 4);
+    std::memcpy(&v16, bits, 2);
+    for (int sample = 0; sample < s.Samples; ++sample) {
+      uint8_t* plane = s.Pixels + size_t(sample) * s.SampleStride;
+      for (int y = y1; y < y2; ++y) {
+        uint8_t* p = plane + size_t(y) * s.Pitch + size_t(x1) * bpp;
+        if (bpp == 4) {
+          FillRow32(p, x2 - x1, v32);
+        } else {
+          FillRow16(p, x2 - x1, v16);
+        }
+      }
+    }
+  }
+  if (c.Flags & (ClearZBuffer | ClearStencil)) {
+    const SurfaceView& s = c.Target.Depth;
+    const int x1 = ax1, x2 = std::min(ax2, s.Width), y1 = ay1, y2 = std::min(ay2, s.Height);
+    const int bpp = BytesPerPixel(s.Format);
+    const bool depth = (c.Flags & ClearZBuffer) != 0;
+    const bool stencil = (c.Flags & ClearStencil) != 0;
+    const uint32_t z = QuantizeDepth(c.Z, DepthMax(s.Format));
+    for (int sample = 0; sample < s.Samples; ++sample) {
+      uint8_t* plane = s.Pixels + size_t(sample) * s.SampleStride;
+      for (int y = y1; y < y2; ++y) {
+        uint8_t* p = plane + size_t(y) * s.Pitch + size_t(x1) * bpp;
+        for (int x = x1; x < x2; ++x, p += bpp) {
+          if (depth) WriteDepth(s.Format, z, p);
+          if (stencil) p[0] = uint8_t(c.Stencil);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace qm::raster::hal

@@ -1,0 +1,121 @@
+// SSE2 forms of the shared pixel arithmetic, four pixels at a time. Each gives the same numbers
+// as its scalar original in pixel_math.h / ref/ for every input (tests/raster_diff holds them
+// to it). Four pixels travel either packed (one ARGB pixel per 32-bit lane, as in memory) or
+// widened (Px: one channel per 16-bit lane, pixels 0-1 in Lo and 2-3 in Hi, in the memory order
+// B, G, R, A).
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+namespace qm::raster::hal {
+
+struct Px {
+  __m128i Lo, Hi;
+};
+
+inline Px Widen(__m128i p) {
+  const __m128i z = _mm_setzero_si128();
+  return {_mm_unpacklo_epi8(p, z), _mm_unpackhi_epi8(p, z)};
+}
+// Values above 255 saturate, which is the Sat8 of every sum below.
+inline __m128i Narrow(const Px& p) { return _mm_packus_epi16(p.Lo, p.Hi); }
+
+inline Px Splat(uint32_t argb) { return Widen(_mm_set1_epi32(int(argb))); }
+
+// (a * b + 127) / 255 on 16-bit lanes holding 0..255: x / 255 = (x + 1 + (x >> 8)) >> 8 holds
+// for every x up to 65152, the largest a * b + 127.
+inline __m128i Mul8(__m128i a, __m128i b) {
+  const __m128i x = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(127));
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+inline Px Mul8(const Px& a, const Px& b) { return {Mul8(a.Lo, b.Lo), Mul8(a.Hi, b.Hi)}; }
+
+inline __m128i Min255(__m128i v) { return _mm_min_epi16(v, _mm_set1_epi16(255)); }
+
+// 255 - c on every channel (c in 0..255).
+inline Px Complement(const Px& p) {
+  const __m128i m = _mm_set1_epi16(255);
+  return {_mm_xor_si128(p.Lo, m), _mm_xor_si128(p.Hi, m)};
+}
+
+// Each pixel's alpha copied to its four channels.
+inline __m128i ReplicateAlpha(__m128i v) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+}
+inline Px ReplicateAlpha(const Px& p) { return {ReplicateAlpha(p.Lo), ReplicateAlpha(p.Hi)}; }
+
+// Colour channels from a, alpha from b.
+inline Px MergeAlpha(const Px& color, const Px& alpha) {
+  const __m128i am = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  return {_mm_or_si128(_mm_andnot_si128(am, color.Lo), _mm_and_si128(am, alpha.Lo)),
+          _mm_or_si128(_mm_andnot_si128(am, color.Hi), _mm_and_si128(am, alpha.Hi))};
+}
+
+// DotProduct3 of two pixels of a half, written to all four channels of each.
+inline __m128i DotProduct3(__m128i a, __m128i b) {
+  const __m128i c255 = _mm_set1_epi16(255);
+  const __m128i rgb = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  const __m128i sa = _mm_and_si128(_mm_sub_epi16(_mm_slli_epi16(a, 1), c255), rgb);
+  const __m128i sb = _mm_sub_epi16(_mm_slli_epi16(b, 1), c255);
+  const __m128i m = _mm_madd_epi16(sa, sb);  // per pixel: b*b' + g*g', r*r' + 0
+  __m128i s = _mm_add_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+  s = _mm_and_si128(s, _mm_cmpgt_epi32(s, _mm_setzero_si128()));  // s <= 0 gives 0
+  // Above 65025 the result saturates to 255 anyway; capping keeps the division trick valid.
+  const __m128i cap = _mm_set1_epi32(65025);
+  const __m128i big = _mm_cmpgt_epi32(s, cap);
+  s = _mm_or_si128(_mm_andnot_si128(big, s), _mm_and_si128(big, cap));
+  const __m128i x = _mm_add_epi32(s, _mm_set1_epi32(127));
+  const __m128i d =
+      _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(x, _mm_set1_epi32(1)), _mm_srli_epi32(x, 8)), 8);
+  return _mm_or_si128(d, _mm_slli_epi32(d, 16));
+}
+inline Px DotProduct3(const Px& a, const Px& b) { return {DotProduct3(a.Lo, b.Lo), DotProduct3(a.Hi, b.Hi)}; }
+
+// Colour channels (as floats, one pixel per lane) rounded as the reference does: clamp to
+// 0..255 (NaN to 0), add 0.5, truncate.
+inline __m128i RoundColor(__m128 c) {
+  c = _mm_max_ps(c, _mm_setzero_ps());  // second operand on NaN: 0
+  c = _mm_min_ps(c, _mm_set1_ps(255.0f));
+  return _mm_cvttps_epi32(_mm_add_ps(c, _mm_set1_ps(0.5f)));
+}
+
+// floor(t) limited to +-2^24, NaN to -2^24: ToTexelIndex(floor(t)) of the reference. Clamping
+// first gives the same result, as the limits are integers.
+inline __m128i FloorToTexel(__m128 t) {
+  t = _mm_max_ps(t, _mm_set1_ps(-16777216.0f));  // NaN takes the second operand
+  t = _mm_min_ps(t, _mm_set1_ps(16777216.0f));
+  const __m128i i = _mm_cvttps_epi32(t);
+  const __m128 above = _mm_cmpgt_ps(_mm_cvtepi32_ps(i), t);
+  return _mm_add_epi32(i, _mm_castps_si128(above));  // -1 where truncation went up
+}
+
+// The reference's comparison of 32-bit lanes a (0..255) against ref, as a lane mask.
+inline __m128i CompareMask(uint32_t func, __m128i a, __m128i ref) {
+  const __m128i all = _mm_set1_epi32(-1);
+  switch (func) {
+    case 1: return _mm_setzero_si128();                                   // NEVER
+    case 2: return _mm_cmpgt_epi32(ref, a);                               // LESS
+    case 3: return _mm_cmpeq_epi32(a, ref);                               // EQUAL
+    case 4: return _mm_xor_si128(_mm_cmpgt_epi32(a, ref), all);           // LESSEQUAL
+    case 5: return _mm_cmpgt_epi32(a, ref);                               // GREATER
+    case 6: return _mm_xor_si128(_mm_cmpeq_epi32(a, ref), all);           // NOTEQUAL
+    case 7: return _mm_xor_si128(_mm_cmpgt_epi32(ref, a), all);           // GREATEREQUAL
+    default: return all;                                                  // ALWAYS
+  }
+}
+
+// A4R4G4B4 texels (one per 32-bit lane, low 16 bits) to ARGB: each nibble c becomes c * 17.
+inline __m128i DecodeA4R4G4B4(__m128i v) {
+  const __m128i n = _mm_set1_epi32(0xF);
+  const __m128i b = _mm_and_si128(v, n);
+  const __m128i g = _mm_and_si128(_mm_srli_epi32(v, 4), n);
+  const __m128i r = _mm_and_si128(_mm_srli_epi32(v, 8), n);
+  const __m128i a = _mm_srli_epi32(v, 12);
+  const __m128i x = _mm_or_si128(_mm_or_si128(b, _mm_slli_epi32(g, 8)),
+                                 _mm_or_si128(_mm_slli_epi32(r, 16), _mm_slli_epi32(a, 24)));
+  return _mm_or_si128(x, _mm_slli_epi32(x, 4));
+}
+
+}  // namespace qm::raster::hal

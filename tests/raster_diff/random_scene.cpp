@@ -1,0 +1,424 @@
+// The random scene generator, the runner and the printer of the differential test.
+#include "tests/raster_diff/random_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "platform/d3d8/raster/pixel_math.h"
+
+namespace qm::raster::diff {
+
+namespace {
+
+// splitmix64: small, fast, and the same sequence on every platform.
+class Rng {
+ public:
+  explicit Rng(uint64_t seed) : State_(seed) {}
+  uint64_t Next() {
+    uint64_t z = (State_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  int Int(int lo, int hi) { return lo + int(Next() % uint64_t(hi - lo + 1)); }  // inclusive
+  bool Chance(int percent) { return Int(0, 99) < percent; }
+  float Float(float lo, float hi) { return lo + (hi - lo) * float(double(Next() >> 11) / 9007199254740992.0); }
+  uint32_t U32() { return uint32_t(Next()); }
+  template <typename T, size_t N>
+  T Pick(const T (&values)[N]) { return values[Next() % N]; }
+
+ private:
+  uint64_t State_;
+};
+
+constexpr uint32_t kColorFormats[] = {FormatX8R8G8B8, FormatA8R8G8B8, FormatR5G6B5, FormatX1R5G5B5};
+constexpr uint32_t kTextureFormats[] = {FormatA8R8G8B8, FormatX8R8G8B8, FormatR5G6B5, FormatX1R5G5B5,
+                                        FormatA1R5G5B5, FormatA4R4G4B4};
+constexpr uint32_t kDepthFormats[] = {FormatD16, FormatD24X8, FormatD24S8, FormatD32};
+constexpr uint32_t kOps[] = {TopDisable,    TopSelectArg1, TopSelectArg2, TopModulate,
+                             TopModulate2X, TopModulate4X, TopAdd,        TopDotProduct3,
+                             TopModulate,   TopSelectArg1, 13};
+constexpr uint32_t kArgSelectors[] = {TaDiffuse, TaCurrent, TaTexture, TaTFactor, TaSpecular, TaTemp,
+                                      TaTexture, TaDiffuse, TaCurrent};
+
+uint32_t RandomArg(Rng& r) {
+  uint32_t a = r.Pick(kArgSelectors);
+  if (r.Chance(15)) a |= TaComplement;
+  if (r.Chance(15)) a |= TaAlphaReplicate;
+  return a;
+}
+
+TextureData MakeTexture(Rng& r) {
+  TextureData t;
+  static constexpr int kSizes[] = {1, 2, 4, 8, 16, 32, 64, 3, 5, 12};
+  t.Width = r.Pick(kSizes);
+  t.Height = r.Pick(kSizes);
+  t.Format = r.Pick(kTextureFormats);
+  const int bpp = BytesPerPixel(t.Format);
+  t.Pitch = t.Width * bpp + 4 * r.Int(0, 3);
+  t.Bytes.resize(size_t(t.Pitch) * t.Height);
+  const int style = r.Int(0, 2);
+  for (size_t i = 0; i < t.Bytes.size(); ++i) {
+    uint8_t b = uint8_t(r.U32());
+    // Glyph-like textures: many texels fully transparent, so the shortcuts for empty texels run.
+    if (style == 1 && (i % size_t(bpp)) == size_t(bpp - 1) && r.Chance(60)) b = 0;
+    if (style == 2) b = r.Chance(50) ? 0 : 0xFF;
+    t.Bytes[i] = b;
+  }
+  return t;
+}
+
+// The fonts' glyph states, so that the cases the demo draws are well covered.
+void AtlasFontState(DrawState& s) {
+  s.AlphaBlendEnable = true;
+  s.SrcBlend = BlendSrcAlpha;
+  s.DestBlend = BlendInvSrcAlpha;
+  s.AlphaTestEnable = true;
+  s.AlphaRef = 8;
+  s.AlphaFunc = CmpGreaterEqual;
+  s.Stages[0].ColorOp = TopModulate;
+  s.Stages[0].ColorArg1 = TaTexture;
+  s.Stages[0].ColorArg2 = TaDiffuse;
+  s.Stages[0].AlphaOp = TopModulate;
+  s.Stages[0].AlphaArg1 = TaTexture;
+  s.Stages[0].AlphaArg2 = TaDiffuse;
+  s.Stages[1].ColorOp = s.Stages[1].AlphaOp = TopDisable;
+}
+
+void Dot3FontState(DrawState& s, Rng& r) {
+  s.AlphaBlendEnable = true;
+  s.SrcBlend = BlendSrcAlpha;
+  s.DestBlend = BlendInvSrcAlpha;
+  s.AlphaTestEnable = false;
+  s.TextureFactor = r.U32();
+  s.Stages[0].ColorOp = TopDotProduct3;
+  s.Stages[0].ColorArg1 = TaTexture;
+  s.Stages[0].ColorArg2 = TaTFactor;
+  s.Stages[0].AlphaOp = TopSelectArg1;
+  s.Stages[0].AlphaArg1 = TaTexture;
+  StageState& s1 = s.Stages[1];
+  s1.ColorOp = r.Chance(50) ? TopModulate : TopModulate2X;
+  s1.ColorArg1 = TaDiffuse;
+  s1.ColorArg2 = TaCurrent;
+  s1.AlphaOp = s1.ColorOp;
+  s1.AlphaArg1 = TaTexture;
+  s1.AlphaArg2 = r.Chance(50) ? TaCurrent : TaTexture;
+  if (r.Chance(25)) s1.AlphaOp = TopSelectArg1;
+  if (r.Chance(20)) {  // the normal-map view
+    s.Stages[0].ColorOp = TopSelectArg1;
+    s.Stages[0].AlphaOp = TopSelectArg1;
+    s1.ColorOp = s1.AlphaOp = TopDisable;
+  }
+  s1.TexCoordIndex = 0;
+  s.Stages[2].ColorOp = s.Stages[2].AlphaOp = TopDisable;
+}
+
+void RandomState(Rng& r, Scene& scene, Command& c) {
+  DrawState& s = c.State;
+  static constexpr uint32_t kCull[] = {CullNone, CullCW, CullCCW, CullNone};
+  s.CullMode = r.Pick(kCull);
+  const int kind = r.Int(0, 9);
+  if (kind < 3) {
+    AtlasFontState(s);
+  } else if (kind < 6) {
+    Dot3FontState(s, r);
+  } else {
+    const int stages = r.Int(1, 3);
+    for (int k = 0; k < stages; ++k) {
+      StageState& st = s.Stages[k];
+      st.ColorOp = r.Pick(kOps);
+      if (k == 0 && st.ColorOp == TopDisable && r.Chance(70)) st.ColorOp = TopModulate;
+      st.ColorArg1 = RandomArg(r);
+      st.ColorArg2 = RandomArg(r);
+      st.AlphaOp = r.Pick(kOps);
+      st.AlphaArg1 = RandomArg(r);
+      st.AlphaArg2 = RandomArg(r);
+    }
+    s.Stages[stages].ColorOp = TopDisable;
+    s.AlphaTestEnable = r.Chance(40);
+    s.AlphaFunc = uint32_t(r.Int(0, 9));
+    s.AlphaRef = r.Chance(80) ? uint32_t(r.Int(0, 255)) : r.U32();
+    s.AlphaBlendEnable = r.Chance(60);
+    s.SrcBlend = uint32_t(r.Int(0, 14));
+    s.DestBlend = uint32_t(r.Int(0, 14));
+    s.TextureFactor = r.U32();
+  }
+  s.DitherEnable = r.Chance(50);
+  s.ZEnable = r.Chance(50);
+  s.ZFunc = uint32_t(r.Int(1, 8));
+  s.ZWriteEnable = r.Chance(70);
+  if (r.Chance(20)) {
+    s.ClipX0 = r.Int(-5, scene.Width);
+    s.ClipY0 = r.Int(-5, scene.Height);
+    s.ClipX1 = r.Int(s.ClipX0, scene.Width + 5);
+    s.ClipY1 = r.Int(s.ClipY0, scene.Height + 5);
+  }
+  for (int k = 0; k < 3; ++k) {
+    StageState& st = s.Stages[k];
+    if (!scene.Textures.empty() && r.Chance(90)) {
+      c.TextureIndex[k] = r.Int(0, int(scene.Textures.size()) - 1);
+    }
+    if (k == 1 && r.Chance(60)) c.TextureIndex[1] = c.TextureIndex[0];  // the Dot3 pair
+    st.TexCoordIndex = r.Chance(85) ? 0u : uint32_t(r.Int(1, 3));
+    static constexpr uint32_t kFilters[] = {FilterPoint, FilterPoint, FilterPoint, FilterLinear, FilterNone, 3};
+    st.MinFilter = r.Pick(kFilters);
+    st.MagFilter = r.Chance(70) ? st.MinFilter : r.Pick(kFilters);
+    static constexpr uint32_t kAddress[] = {AddressWrap, AddressWrap, AddressWrap, AddressMirror,
+                                            AddressClamp, AddressBorder, AddressMirrorOnce, 0};
+    st.AddressU = r.Pick(kAddress);
+    st.AddressV = r.Chance(70) ? st.AddressU : r.Pick(kAddress);
+    st.BorderColor = r.U32();
+  }
+}
+
+float SpecialFloat(Rng& r) {
+  static constexpr float kSpecial[] = {std::numeric_limits<float>::quiet_NaN(),
+                                       std::numeric_limits<float>::infinity(),
+                                       -std::numeric_limits<float>::infinity(),
+                                       1e9f, -1e9f, 32768.0f, -32768.0f, 32768.5f, 40000.0f, 0.0f};
+  return r.Pick(kSpecial);
+}
+
+Vertex RandomVertex(Rng& r, const Scene& scene, float cx, float cy, float spread) {
+  Vertex v;
+  v.X = cx + r.Float(-spread, spread);
+  v.Y = cy + r.Float(-spread, spread);
+  v.Z = r.Chance(90) ? r.Float(0.0f, 1.0f) : r.Float(-0.5f, 1.5f);
+  v.Rhw = 1.0f;
+  v.Diffuse = r.U32();
+  for (int set = 0; set < 2; ++set) {
+    v.Tex[set][0] = r.Float(-2.0f, 3.0f);
+    v.Tex[set][1] = r.Float(-2.0f, 3.0f);
+  }
+  return v;
+}
+
+void AppendTriangles(Rng& r, const Scene& scene, Command& c) {
+  const int count = r.Int(1, 12);
+  const bool sharedRhw = r.Chance(70);
+  const bool flatColor = r.Chance(40);
+  const uint32_t color = r.U32();
+  const float W = float(scene.Width), H = float(scene.Height);
+  for (int k = 0; k < count; ++k) {
+    const int kind = r.Int(0, 19);
+    Vertex v[3];
+    if (kind < 6) {  // a font quad: two triangles, corners half a pixel out
+      const float x = float(r.Int(-4, scene.Width)), y = float(r.Int(-4, scene.Height));
+      const float w = float(r.Int(1, 40)), h = float(r.Int(1, 40));
+      const float l = r.Float(0.0f, 1.0f), t = r.Float(0.0f, 1.0f);
+      const float rr = l + w / 64.0f, b = t + h / 64.0f;
+      const uint32_t col = flatColor ? color : r.U32();
+      auto mk = [&](float vx, float vy, float u, float vv) {
+        Vertex out;
+        out.X = vx;
+        out.Y = vy;
+        out.Z = 0.9f;
+        out.Diffuse = col;
+        out.Tex[0][0] = out.Tex[1][0] = u;
+        out.Tex[0][1] = out.Tex[1][1] = vv;
+        return out;
+      };
+      const Vertex q[6] = {mk(x - 0.5f, y + h - 0.5f, l, b), mk(x - 0.5f, y - 0.5f, l, t),
+                           mk(x + w - 0.5f, y + h - 0.5f, rr, b), mk(x + w - 0.5f, y - 0.5f, rr, t),
+                           mk(x + w - 0.5f, y + h - 0.5f, rr, b), mk(x - 0.5f, y - 0.5f, l, t)};
+      c.Vertices.insert(c.Vertices.end(), q, q + 6);
+      continue;
+    }
+    const float cx = r.Float(-0.2f * W, 1.2f * W), cy = r.Float(-0.2f * H, 1.2f * H);
+    float spread = std::max(W, H) * 0.6f;
+    if (kind < 8) spread = r.Float(0.0f, 1.5f);                   // sub-pixel and tiny
+    if (kind == 8) spread = r.Float(500.0f, 40000.0f);            // huge, often past the guard band
+    for (Vertex& vert : v) vert = RandomVertex(r, scene, cx, cy, spread);
+    if (kind == 9) v[2] = v[r.Int(0, 1)];                          // degenerate: repeated vertex
+    if (kind == 10) {                                              // degenerate: collinear
+      v[2].X = v[0].X + 2.0f * (v[1].X - v[0].X);
+      v[2].Y = v[0].Y + 2.0f * (v[1].Y - v[0].Y);
+    }
+    if (kind == 11) {  // a non-finite or far-away coordinate
+      float* fields[] = {&v[0].X, &v[1].Y, &v[2].Z, &v[0].Rhw, &v[1].Tex[0][0], &v[2].Tex[0][1]};
+      *fields[r.Int(0, 5)] = SpecialFloat(r);
+    }
+    if (kind == 12) {  // off-screen
+      for (Vertex& vert : v) vert.X += (r.Chance(50) ? -1.0f : 1.0f) * (W + 50.0f);
+    }
+    if (kind == 13) {  // on the pixel grid and on half pixels: fill-rule cases
+      for (Vertex& vert : v) {
+        vert.X = float(r.Int(-2, scene.Width + 2)) + (r.Chance(50) ? 0.5f : 0.0f);
+        vert.Y = float(r.Int(-2, scene.Height + 2)) + (r.Chance(50) ? 0.5f : 0.0f);
+      }
+    }
+    for (Vertex& vert : v) {
+      if (flatColor) vert.Diffuse = color;
+      if (!sharedRhw && kind != 11) vert.Rhw = r.Float(0.05f, 4.0f);
+    }
+    c.Vertices.insert(c.Vertices.end(), v, v + 3);
+  }
+  if (r.Chance(10)) c.Vertices.push_back(RandomVertex(r, scene, 0, 0, 10));  // a remainder
+}
+
+}  // namespace
+
+Scene MakeScene(uint64_t seed, bool multisample) {
+  Rng r(seed);
+  Scene scene;
+  if (r.Chance(75)) {
+    scene.Width = r.Int(1, 40);
+    scene.Height = r.Int(1, 40);
+  } else {
+    scene.Width = r.Int(60, 200);
+    scene.Height = r.Int(60, 140);
+  }
+  scene.ColorFormat = r.Pick(kColorFormats);
+  scene.DepthFormat = r.Chance(35) ? r.Pick(kDepthFormats) : 0;
+  scene.Samples = multisample && r.Chance(15) ? (r.Chance(50) ? 2 : 4) : 1;
+  scene.FillSeed = r.Next();
+  const int textures = r.Int(0, 3);
+  for (int k = 0; k < textures; ++k) scene.Textures.push_back(MakeTexture(r));
+
+  const int commands = r.Int(1, 6);
+  for (int k = 0; k < commands; ++k) {
+    Command c;
+    if (r.Chance(20)) {
+      c.IsClear = true;
+      c.Flags = uint32_t(r.Int(0, 7));
+      c.Color = r.U32();
+      c.Z = r.Float(-0.2f, 1.2f);
+      c.Stencil = r.U32();
+      const int rects = r.Chance(60) ? 0 : r.Int(1, 3);
+      for (int i = 0; i < rects; ++i) {
+        const int x1 = r.Int(-5, scene.Width), y1 = r.Int(-5, scene.Height);
+        c.Rects.push_back({x1, y1, r.Int(x1 - 2, scene.Width + 5), r.Int(y1 - 2, scene.Height + 5)});
+      }
+    } else {
+      RandomState(r, scene, c);
+      AppendTriangles(r, scene, c);
+    }
+    scene.Commands.push_back(std::move(c));
+  }
+  return scene;
+}
+
+Result RunScene(const Scene& scene, Backend& backend) {
+  Result res;
+  const int bpp = BytesPerPixel(scene.ColorFormat);
+  res.ColorPitch = scene.Width * bpp + 8;  // padding, so that writes past a row end show
+  res.ColorPlane = size_t(res.ColorPitch) * scene.Height;
+  res.Color.resize(res.ColorPlane * scene.Samples);
+  Rng fill(scene.FillSeed);
+  for (uint8_t& b : res.Color) b = uint8_t(fill.U32());
+  Target target;
+  target.Color = {res.Color.data(), scene.Width, scene.Height, res.ColorPitch, scene.ColorFormat,
+                  scene.Samples, res.ColorPlane};
+  if (scene.DepthFormat) {
+    const int dbpp = BytesPerPixel(scene.DepthFormat);
+    res.DepthPitch = scene.Width * dbpp + 4;
+    res.DepthPlane = size_t(res.DepthPitch) * scene.Height;
+    res.Depth.resize(res.DepthPlane * scene.Samples);
+    for (uint8_t& b : res.Depth) b = uint8_t(fill.U32());
+    target.Depth = {res.Depth.data(), scene.Width, scene.Height, res.DepthPitch, scene.DepthFormat,
+                    scene.Samples, res.DepthPlane};
+  }
+  for (const Command& c : scene.Commands) {
+    if (c.IsClear) {
+      backend.Clear(target, c.Flags, c.Color, c.Z, c.Stencil, c.Rects.empty() ? nullptr : c.Rects.data(),
+                    int(c.Rects.size()));
+      continue;
+    }
+    DrawState state = c.State;
+    for (int k = 0; k < 8; ++k) {
+      if (c.TextureIndex[k] < 0) continue;
+      const TextureData& t = scene.Textures[size_t(c.TextureIndex[k])];
+      state.Stages[k].Texture = {t.Bytes.data(), t.Width, t.Height, t.Pitch, t.Format};
+    }
+    backend.DrawTriangleList(target, state, c.Vertices.data(), int(c.Vertices.size()));
+  }
+  backend.Finish();
+  return res;
+}
+
+namespace {
+
+void Append(std::string& s, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void Append(std::string& s, const char* fmt, ...) {
+  char buf[512];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, args);
+  va_end(args);
+  s += buf;
+}
+
+}  // namespace
+
+std::string Describe(const Scene& scene) {
+  std::string s;
+  Append(s, "target %dx%d format %u samples %d depth %u fill-seed 0x%llx\n", scene.Width, scene.Height,
+         scene.ColorFormat, scene.Samples, scene.DepthFormat, (unsigned long long)scene.FillSeed);
+  for (size_t i = 0; i < scene.Textures.size(); ++i) {
+    const TextureData& t = scene.Textures[i];
+    Append(s, "texture %zu: %dx%d format %u pitch %d\n", i, t.Width, t.Height, t.Format, t.Pitch);
+  }
+  for (const Command& c : scene.Commands) {
+    if (c.IsClear) {
+      Append(s, "clear flags %u color 0x%08x z %.9g stencil 0x%x rects %zu\n", c.Flags, c.Color, double(c.Z),
+             c.Stencil, c.Rects.size());
+      for (const Rect& r : c.Rects) Append(s, "  rect %d %d %d %d\n", r.X1, r.Y1, r.X2, r.Y2);
+      continue;
+    }
+    const DrawState& st = c.State;
+    Append(s, "draw: cull %u atest %d func %u ref 0x%x blend %d src %u dest %u z %d zfunc %u zwrite %d "
+              "dither %d tfactor 0x%08x clip %d %d %d %d\n",
+           st.CullMode, st.AlphaTestEnable, st.AlphaFunc, st.AlphaRef, st.AlphaBlendEnable, st.SrcBlend,
+           st.DestBlend, st.ZEnable, st.ZFunc, st.ZWriteEnable, st.DitherEnable, st.TextureFactor, st.ClipX0,
+           st.ClipY0, st.ClipX1, st.ClipY1);
+    for (int k = 0; k < 8; ++k) {
+      const StageState& g = st.Stages[k];
+      if (g.ColorOp == TopDisable && k > 0 && c.TextureIndex[k] < 0) break;
+      Append(s, "  stage %d: color %u(%#x, %#x) alpha %u(%#x, %#x) tex %d set %u filter %u/%u address %u/%u "
+                "border 0x%08x\n",
+             k, g.ColorOp, g.ColorArg1, g.ColorArg2, g.AlphaOp, g.AlphaArg1, g.AlphaArg2, c.TextureIndex[k],
+             g.TexCoordIndex, g.MinFilter, g.MagFilter, g.AddressU, g.AddressV, g.BorderColor);
+      if (g.ColorOp == TopDisable) break;
+    }
+    for (size_t i = 0; i < c.Vertices.size(); ++i) {
+      const Vertex& v = c.Vertices[i];
+      Append(s, "  v%zu: %.9g %.9g %.9g rhw %.9g color 0x%08x tex %.9g %.9g / %.9g %.9g\n", i, double(v.X),
+             double(v.Y), double(v.Z), double(v.Rhw), v.Diffuse, double(v.Tex[0][0]), double(v.Tex[0][1]),
+             double(v.Tex[1][0]), double(v.Tex[1][1]));
+    }
+  }
+  return s;
+}
+
+std::string FirstDifference(const Scene& scene, const Result& a, const Result& b) {
+  std::string s;
+  auto find = [&](const std::vector<uint8_t>& x, const std::vector<uint8_t>& y, int pitch, size_t plane,
+                  uint32_t format, const char* what) {
+    if (x == y) return false;
+    const int bpp = BytesPerPixel(format);
+    for (size_t i = 0; i < x.size(); ++i) {
+      if (x[i] == y[i]) continue;
+      const int sample = int(i / plane);
+      const size_t inPlane = i % plane;
+      const int row = int(inPlane / size_t(pitch)), col = int(inPlane % size_t(pitch)) / bpp;
+      uint32_t va = 0, vb = 0;
+      const size_t at = size_t(sample) * plane + size_t(row) * pitch + size_t(col) * bpp;
+      std::memcpy(&va, x.data() + at, size_t(bpp));
+      std::memcpy(&vb, y.data() + at, size_t(bpp));
+      Append(s, "first difference in %s at pixel (%d, %d) sample %d%s: REF 0x%08x, HAL 0x%08x\n", what, col,
+             row, sample, col >= scene.Width ? " (row padding)" : "", va, vb);
+      return true;
+    }
+    return false;
+  };
+  if (!find(a.Color, b.Color, a.ColorPitch, a.ColorPlane, scene.ColorFormat, "colour")) {
+    find(a.Depth, b.Depth, a.DepthPitch, a.DepthPlane, scene.DepthFormat, "depth");
+  }
+  return s;
+}
+
+}  // namespace qm::raster::diff

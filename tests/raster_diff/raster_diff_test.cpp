@@ -1,0 +1,169 @@
+// The differential test: random scenes drawn by the reference back end and by the fast one (with
+// 1, 2 and many workers, deferred and immediate) must leave byte-identical targets. On a
+// mismatch the scene is shrunk and printed with its first differing pixel.
+//
+// QM_RASTER_DIFF_CASES (default 3000) and QM_RASTER_DIFF_SEED (default 1) choose the run, e.g.
+//   QM_RASTER_DIFF_CASES=200000 QM_RASTER_DIFF_SEED=7 build/tests/raster_diff/raster_diff_tests
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/d3d8/raster/backend.h"
+#include "platform/d3d8/raster/hal/hal_backend.h"
+#include "platform/d3d8/raster/hal/hal_worker_pool.h"
+#include "tests/raster_diff/random_scene.h"
+#include "tests/raster_diff/scene_shrink.h"
+
+namespace qm::raster::diff {
+namespace {
+
+uint64_t EnvNumber(const char* name, uint64_t fallback) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return fallback;
+  return std::strtoull(v, nullptr, 0);
+}
+
+struct HalVariant {
+  const char* Name;
+  hal::HalOptions Options;
+};
+
+class RasterDiff : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Ref = CreateReferenceBackend();
+    const HalVariant variants[] = {
+        {"HAL, 1 worker", {1, false}},
+        {"HAL, 2 workers", {2, false}},
+        {"HAL, 5 workers", {5, false}},
+        {"HAL, immediate", {1, true}},
+    };
+    for (const HalVariant& v : variants) {
+      Names.push_back(v.Name);
+      Hals.push_back(std::make_unique<hal::HalBackend>(v.Options));
+    }
+  }
+
+  // Checks one scene against every variant; on a mismatch, shrinks and reports it.
+  bool Check(const Scene& scene, const std::string& origin) {
+    const Result ref = RunScene(scene, *Ref);
+    for (size_t k = 0; k < Hals.size(); ++k) {
+      const Result hal = RunScene(scene, *Hals[k]);
+      if (FirstDifference(scene, ref, hal).empty()) continue;
+      Backend& backend = *Hals[k];
+      auto fails = [&](const Scene& s) {
+        return !FirstDifference(s, RunScene(s, *Ref), RunScene(s, backend)).empty();
+      };
+      const Scene small = Shrink(scene, fails);
+      const std::string where = FirstDifference(small, RunScene(small, *Ref), RunScene(small, backend));
+      ADD_FAILURE() << Names[k] << " differs from REF (" << origin << "); smallest failing case:\n"
+                    << Describe(small) << where;
+      return false;
+    }
+    return true;
+  }
+
+  std::unique_ptr<Backend> Ref;
+  std::vector<std::unique_ptr<Backend>> Hals;
+  std::vector<const char*> Names;
+};
+
+TEST_F(RasterDiff, RandomScenesMatchTheReference) {
+  const uint64_t cases = EnvNumber("QM_RASTER_DIFF_CASES", 3000);
+  const uint64_t seed = EnvNumber("QM_RASTER_DIFF_SEED", 1);
+  ASSERT_TRUE(Ref->SupportsSamples(2) == Hals[0]->SupportsSamples(2) &&
+              Ref->SupportsSamples(4) == Hals[0]->SupportsSamples(4));
+  const bool multisample = Ref->SupportsSamples(4);
+  for (uint64_t i = 0; i < cases; ++i) {
+    const uint64_t caseSeed = seed * 0x100000001B3ull + i;
+    const Scene scene = MakeScene(caseSeed, multisample);
+    if (!Check(scene, "seed " + std::to_string(seed) + ", case " + std::to_string(i))) break;
+  }
+}
+
+// Many glyph-sized quads over a demo-sized target: every tile boundary and the binning of
+// triangles that straddle tiles.
+TEST_F(RasterDiff, FontQuadsAcrossTiles) {
+  for (uint64_t i = 0; i < 6; ++i) {
+    Scene scene = MakeScene(1000 + i, false);
+    scene.Width = 760;
+    scene.Height = 265;
+    scene.ColorFormat = i % 2 ? FormatX8R8G8B8 : FormatR5G6B5;
+    scene.DepthFormat = 0;
+    scene.Samples = 1;
+    Command quads = scene.Commands.back();
+    quads.IsClear = false;
+    quads.Vertices.clear();
+    for (int k = 0; k < 120; ++k) {
+      const float x = float((k * 37) % 770) - 5.0f, y = float((k * 53) % 275) - 5.0f;
+      const float w = 28.0f, h = 56.0f;
+      const Vertex corners[4] = {{x - 0.5f, y + h - 0.5f, 0.9f, 1.0f, 0xFFFF0000u, {{0.1f, 0.6f}, {0, 0}}},
+                                 {x - 0.5f, y - 0.5f, 0.9f, 1.0f, 0xFFFF0000u, {{0.1f, 0.1f}, {0, 0}}},
+                                 {x + w - 0.5f, y + h - 0.5f, 0.9f, 1.0f, 0xFFFF0000u, {{0.5f, 0.6f}, {0, 0}}},
+                                 {x + w - 0.5f, y - 0.5f, 0.9f, 1.0f, 0xFFFF0000u, {{0.5f, 0.1f}, {0, 0}}}};
+      const int order[6] = {0, 1, 2, 3, 2, 1};
+      for (int o : order) quads.Vertices.push_back(corners[o]);
+    }
+    if (!scene.Textures.empty()) {
+      for (int s = 0; s < 2; ++s) quads.TextureIndex[s] = 0;
+    }
+    scene.Commands.push_back(quads);
+    if (!Check(scene, "font quads " + std::to_string(i))) break;
+  }
+}
+
+// Vertices and state are copied at submission: changing them before Finish() changes nothing.
+TEST_F(RasterDiff, SubmissionCopiesVerticesAndState) {
+  auto draw = [](Backend& backend) {
+    std::vector<uint8_t> pixels(32 * 32 * 4, 0);
+    Target target;
+    target.Color = {pixels.data(), 32, 32, 32 * 4, FormatA8R8G8B8, 1, 0};
+    DrawState s;
+    s.CullMode = CullNone;
+    s.Stages[0].ColorOp = TopSelectArg1;
+    s.Stages[0].ColorArg1 = TaDiffuse;
+    std::vector<Vertex> v = {{2, 2, 0.5f, 1, 0xFF102030u, {}},
+                             {30, 4, 0.5f, 1, 0xFF405060u, {}},
+                             {10, 28, 0.5f, 1, 0xFF708090u, {}}};
+    backend.Clear(target, ClearTarget, 0x80FF00FFu, 0, 0, nullptr, 0);
+    backend.DrawTriangleList(target, s, v.data(), int(v.size()));
+    for (Vertex& x : v) x.Diffuse = 0;
+    s.Stages[0].ColorArg1 = TaTFactor;
+    backend.Finish();
+    return pixels;
+  };
+  const std::vector<uint8_t> ref = draw(*Ref);
+  for (auto& hal : Hals) EXPECT_EQ(draw(*hal), ref);
+}
+
+TEST(WorkerPool, EveryIndexRunsOnceWhateverTheParticipants) {
+  for (int participants : {1, 2, 3, 8}) {
+    hal::WorkerPool pool(participants);
+    EXPECT_EQ(pool.Participants(), participants);
+    for (int count : {0, 1, 7, 1000}) {
+      std::vector<std::atomic<int>> hits(size_t(count > 0 ? count : 1));
+      for (auto& h : hits) h = 0;
+      std::atomic<int> badParticipant{0};
+      pool.ParallelFor(count, [&](int i, int p) {
+        hits[size_t(i)]++;
+        if (p < 0 || p >= participants) badParticipant++;
+      });
+      for (int i = 0; i < count; ++i) EXPECT_EQ(hits[size_t(i)].load(), 1) << i;
+      EXPECT_EQ(badParticipant.load(), 0);
+    }
+  }
+}
+
+TEST(HalFactory, WorkerCountComesFromTheArgumentOrTheMachine) {
+  auto one = CreateHalBackend(1);
+  auto all = CreateHalBackend(0);
+  EXPECT_EQ(static_cast<hal::HalBackend&>(*one).Workers(), 1);
+  EXPECT_EQ(static_cast<hal::HalBackend&>(*all).Workers(), hal::HardwareThreads());
+  EXPECT_TRUE(CreateBackendFor(DeviceHal));
+}
+
+}  // namespace
+}  // namespace qm::raster::diff
