@@ -1,5 +1,161 @@
-// The window system's side of the Direct3D bridge. Until the Qt windows exist the Direct3D layer
-// runs on its headless bridge.
+// The window system's side of the Direct3D bridge: the screens in Qt's order, frames shown in a
+// window's client area, a window covering a screen for fullscreen use (also where the window
+// manager ignores fullscreen requests, or there is none: the geometry is set to the screen's as
+// well) and its placement given back, and pacing to a screen's refresh.
+#include <QApplication>
+#include <QScreen>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "internal/qt_app.h"
+#include "internal/widgets.h"
+#include "internal/window_system.h"
 #include "platform/d3d8/window_bridge.h"
 
-qm::bridge::WindowBridge* QmSystemWindowBridge() { return nullptr; }
+namespace qm::win32 {
+
+namespace {
+
+constexpr int kMaxFrameSide = 16384;
+
+QScreen* ScreenAt(int index) {
+  const auto screens = QGuiApplication::screens();
+  if (index < 0 || index >= screens.size()) return nullptr;
+  return screens[index];
+}
+
+void CopyText(char* out, size_t size, const QString& text) {
+  const QByteArray bytes = text.toLatin1();
+  const size_t n = std::min(static_cast<size_t>(bytes.size()), size - 1);
+  std::memcpy(out, bytes.constData(), n);
+  out[n] = 0;
+}
+
+Window* TopLevel(HWND window) {
+  Window* w = FindWindowRecord(window);
+  return w && w->Kind == WindowKind::TopLevel && w->Widget ? w : nullptr;
+}
+
+class QtWindowBridge final : public qm::bridge::WindowBridge {
+ public:
+  int ScreenCount() override { return static_cast<int>(QGuiApplication::screens().size()); }
+
+  bool GetScreen(int index, qm::bridge::ScreenInfo* info) override {
+    QScreen* screen = ScreenAt(index);
+    if (!screen || !info) return false;
+    *info = qm::bridge::ScreenInfo{};
+    QStringList parts;
+    if (!screen->manufacturer().isEmpty()) parts << screen->manufacturer();
+    if (!screen->model().isEmpty()) parts << screen->model();
+    if (!screen->name().isEmpty()) parts << screen->name();
+    if (parts.isEmpty()) parts << QStringLiteral("Screen %1").arg(index + 1);
+    CopyText(info->Description, sizeof(info->Description), parts.join(QLatin1Char(' ')));
+    CopyText(info->DeviceName, sizeof(info->DeviceName), screen->name().isEmpty() ? QStringLiteral("DISPLAY%1").arg(index + 1) : screen->name());
+    const QRect g = screen->geometry();
+    info->X = g.x();
+    info->Y = g.y();
+    info->Width = g.width();
+    info->Height = g.height();
+    info->RefreshRate = static_cast<int>(std::lround(screen->refreshRate()));
+    info->LogicalDpiY = static_cast<int>(std::lround(screen->logicalDotsPerInchY()));
+    return true;
+  }
+
+  bool PresentFrame(HWND window, const qm::bridge::FrameView& frame) override {
+    Window* w = TopLevel(window);
+    if (!w || w->Destroying || !frame.Pixels || frame.Width <= 0 || frame.Height <= 0 || frame.Width > kMaxFrameSide ||
+        frame.Height > kMaxFrameSide || frame.Pitch < frame.Width * 4)
+      return false;
+    if (w->Frame.width() != frame.Width || w->Frame.height() != frame.Height) w->Frame = QImage(frame.Width, frame.Height, QImage::Format_RGB32);
+    const auto* source = reinterpret_cast<const uchar*>(frame.Pixels);
+    for (int y = 0; y < frame.Height; ++y)
+      std::memcpy(w->Frame.scanLine(y), source + static_cast<size_t>(y) * frame.Pitch, static_cast<size_t>(frame.Width) * 4);
+    if (w->Client) w->Client->update();
+    return true;
+  }
+
+  bool EnterFullscreen(HWND window, int screenIndex) override {
+    Window* w = TopLevel(window);
+    QScreen* screen = ScreenAt(screenIndex);
+    if (!w || !screen) return false;
+    QWidget* top = w->Widget;
+    if (!w->Fullscreen) {
+      w->SavedGeometry = top->geometry();
+      w->SavedMaximized = top->isMaximized();
+    }
+    w->Fullscreen = true;
+    w->FullscreenScreen = screenIndex;
+    NoteProgramGeometryChange(*w);
+    ApplyTopLevelStyle(*w);
+    const QRect g = screen->geometry();
+    top->setMinimumSize(0, 0);
+    top->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    top->setGeometry(g);
+    top->showFullScreen();
+    top->setGeometry(g);  // where the window manager ignores the request, or there is none
+    top->raise();
+    top->activateWindow();
+    LayoutTopLevel(*w);
+    ReportGeometry(*w, false);
+    return true;
+  }
+
+  void LeaveFullscreen(HWND window) override {
+    Window* w = TopLevel(window);
+    if (!w || !w->Fullscreen) return;
+    QWidget* top = w->Widget;
+    w->Fullscreen = false;
+    NoteProgramGeometryChange(*w);
+    top->showNormal();
+    ApplyTopLevelStyle(*w);
+    top->setGeometry(w->SavedGeometry);
+    if (w->SavedMaximized) top->showMaximized();
+    LayoutTopLevel(*w);
+    ReportGeometry(*w, false);
+    if (w->Client) w->Client->update();
+  }
+
+  bool IsWindowActive(HWND window) override {
+    Window* w = TopLevel(window);
+    return w && w->Widget->isVisible() && !w->Widget->isMinimized() && ApplicationActive();
+  }
+
+  bool IsWindowMinimized(HWND window) override {
+    Window* w = TopLevel(window);
+    return w && w->Widget->isMinimized();
+  }
+
+  bool IsWindow(HWND window) override { return TopLevel(window) != nullptr; }
+
+  bool GetClientSize(HWND window, int* width, int* height) override {
+    RECT r{};
+    if (!TopLevel(window) || !GetClientRect(window, &r)) return false;
+    if (width) *width = r.right;
+    if (height) *height = r.bottom;
+    return true;
+  }
+
+  void WaitForVerticalBlank(int screenIndex) override {
+    QScreen* screen = ScreenAt(screenIndex);
+    double rate = screen ? screen->refreshRate() : 60.0;
+    if (!(rate >= 1.0 && rate <= 1000.0)) rate = 60.0;
+    // Refreshes fall on a fixed grid of the monotonic clock: wait for the next line of it.
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::nanoseconds(static_cast<int64_t>(1e9 / rate));
+    const auto now = Clock::now().time_since_epoch();
+    const auto next = (now / period + 1) * period;
+    std::this_thread::sleep_for(next - now);
+  }
+};
+
+}  // namespace
+
+}  // namespace qm::win32
+
+qm::bridge::WindowBridge* QmSystemWindowBridge() {
+  if (!qm::win32::EnsureApplication()) return nullptr;
+  static qm::win32::QtWindowBridge bridge;
+  return &bridge;
+}

@@ -1,0 +1,346 @@
+// Window geometry: the outer rectangle is the window-system frame around the top-level widget, and
+// the widget holds the menu bar above the client area. AdjustWindowRect, CreateWindowExA,
+// GetWindowRect and SetWindowPos all count the same frame and menu bar, so a window made from an
+// adjusted rectangle has exactly the asked client size and setting the rectangle just read
+// changes nothing.
+//
+// Qt tells us nothing about interactive sizing, so WM_ENTERSIZEMOVE begins at the first geometry
+// change the program did not ask for, and WM_EXITSIZEMOVE follows once the geometry has been
+// still, with no mouse button held, for a short while.
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+
+#include "internal/qt_app.h"
+#include "internal/widgets.h"
+#include "internal/window_system.h"
+
+namespace qm::win32 {
+
+namespace {
+
+// The frame the window system put around the last captioned window we saw mapped. Before any has
+// been mapped there is nothing to go by, and no frame is counted; the window is then made with
+// exactly the asked client size all the same, since creation subtracts what adjustment added.
+QMargins learnedCaptionFrame;
+
+// A program's own geometry change may come back from the window system a little later.
+constexpr int kProgramChangeGraceMs = 400;
+
+bool HasFrame(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION || !(style & WS_POPUP); }
+
+QWidget* TopWidget(const Window& w) { return w.Widget.data(); }
+
+}  // namespace
+
+int& SizeMoveSettleMs() {
+  static int ms = 250;
+  return ms;
+}
+
+int MenuBarHeight() {
+  static int height = -1;
+  if (height >= 0) return height;
+  if (!EnsureApplication()) return 0;
+  QMenuBar probe;
+  probe.addMenu(QStringLiteral("&File"));
+  height = probe.sizeHint().height();
+  return height;
+}
+
+QMargins NominalFrameMargins(DWORD style) {
+  if (style & WS_CHILD) return {};
+  return HasFrame(style) ? learnedCaptionFrame : QMargins();
+}
+
+QMargins FrameMarginsFor(const Window& w) {
+  QWidget* top = TopWidget(w);
+  if (!top || !top->isVisible() || w.Kind == WindowKind::Control) return NominalFrameMargins(w.Style);
+  const QRect frame = top->frameGeometry();
+  const QRect inner = top->geometry();
+  QMargins m(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+             frame.bottom() - inner.bottom());
+  if (HasFrame(w.Style) && !w.Fullscreen && (m.left() | m.top() | m.right() | m.bottom()) != 0) learnedCaptionFrame = m;
+  return m;
+}
+
+bool MenuBarShown(const Window& w) { return w.MenuBar && !w.MenuBar->isHidden(); }
+
+void LayoutTopLevel(Window& w) {
+  QWidget* top = TopWidget(w);
+  if (!top || !w.Client) return;
+  const int bar = MenuBarShown(w) ? MenuBarHeight() : 0;
+  if (w.MenuBar) w.MenuBar->setGeometry(0, 0, top->width(), bar);
+  w.Client->setGeometry(0, bar, top->width(), std::max(0, top->height() - bar));
+}
+
+void NoteProgramGeometryChange(Window& w) { w.ProgramChangeUntilMs = NowMs() + kProgramChangeGraceMs; }
+
+static void UpdateMinimumSize(Window& w) {
+  QWidget* top = TopWidget(w);
+  if (!top || w.Kind == WindowKind::Dialog) return;  // dialogs keep their template's size
+  const QMargins m = FrameMarginsFor(w);
+  const int minW = std::max(0, w.MinTrackSize.width() - m.left() - m.right());
+  const int minH = std::max(0, w.MinTrackSize.height() - m.top() - m.bottom());
+  const bool sizable = (w.Style & WS_THICKFRAME) || !HasFrame(w.Style) || w.Kind == WindowKind::Dialog;
+  if (sizable) {
+    top->setMinimumSize(minW, minH);
+    top->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    top->setFixedSize(top->size());
+  }
+}
+
+void SendMinMaxInfo(Window& w) {
+  MINMAXINFO info{};
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize screenSize = screen ? screen->size() : QSize(1920, 1080);
+  const QMargins m = NominalFrameMargins(w.Style);
+  info.ptMaxSize = {screenSize.width() + m.left() + m.right(), screenSize.height() + m.top() + m.bottom()};
+  info.ptMaxPosition = {-m.left(), -m.top()};
+  info.ptMinTrackSize = {m.left() + m.right() + 1, m.top() + m.bottom() + 1 + (w.Menu ? MenuBarHeight() : 0)};
+  info.ptMaxTrackSize = {screenSize.width() * 2, screenSize.height() * 2};
+  SendMessageA(w.Handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  if (!FindWindowRecord(w.Handle)) return;
+  w.MinTrackSize = QSize(std::max<LONG>(0, info.ptMinTrackSize.x), std::max<LONG>(0, info.ptMinTrackSize.y));
+  UpdateMinimumSize(w);
+}
+
+void ApplyTopLevelStyle(Window& w) {
+  QWidget* top = TopWidget(w);
+  if (!top || w.Kind == WindowKind::Control) return;
+  Qt::WindowFlags flags = w.Kind == WindowKind::Dialog ? Qt::Dialog : Qt::Window;
+  if (w.Fullscreen || !HasFrame(w.Style)) {
+    flags |= Qt::FramelessWindowHint;
+  } else if ((w.Style & WS_CAPTION) == WS_CAPTION) {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (w.Style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (w.Style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+    if (w.Style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+  }
+  if ((w.ExStyle & WS_EX_TOPMOST) || w.Fullscreen) flags |= Qt::WindowStaysOnTopHint;
+  if (top->windowFlags() != flags) {
+    NoteProgramGeometryChange(w);
+    const bool visible = top->isVisible();
+    const Qt::WindowStates states = top->windowState();
+    const QRect geometry = top->geometry();
+    top->setWindowFlags(flags);  // hides the window
+    top->setGeometry(geometry);
+    if (visible) {
+      top->setWindowState(states);
+      top->show();
+    }
+  }
+  UpdateMinimumSize(w);
+}
+
+static void SettleCheck(HWND handle) {
+  Window* w = FindWindowRecord(handle);
+  if (!w || !w->InSizeMove) return;
+  const bool still = NowMs() - w->LastUserChangeMs >= SizeMoveSettleMs();
+  if (!still || QGuiApplication::mouseButtons() != Qt::NoButton) return;
+  w->InSizeMove = false;
+  if (w->SettleTimer) w->SettleTimer->stop();
+  SendMessageA(handle, WM_EXITSIZEMOVE, 0, 0);
+}
+
+void EndSizeMoveNow(HWND handle) {
+  Window* w = FindWindowRecord(handle);
+  if (!w || !w->InSizeMove) return;
+  w->LastUserChangeMs = NowMs() - SizeMoveSettleMs();
+  SettleCheck(handle);
+}
+
+static void BeginSizeMove(Window& w) {
+  if (!w.InSizeMove) {
+    w.InSizeMove = true;
+    SendMessageA(w.Handle, WM_ENTERSIZEMOVE, 0, 0);
+  }
+  w.LastUserChangeMs = NowMs();
+  if (!w.SettleTimer && w.Widget) {
+    auto* timer = new QTimer(w.Widget);
+    timer->setInterval(50);
+    HWND handle = w.Handle;
+    QObject::connect(timer, &QTimer::timeout, [handle] { SettleCheck(handle); });
+    w.SettleTimer = timer;
+  }
+  if (w.SettleTimer && !w.SettleTimer->isActive()) w.SettleTimer->start();
+}
+
+void ReportGeometry(Window& w, bool userChange) {
+  QWidget* top = TopWidget(w);
+  if (!top || w.Destroying || w.Kind == WindowKind::Control) return;
+  HWND handle = w.Handle;
+  int type = SIZE_RESTORED;
+  if (top->isMinimized()) type = SIZE_MINIMIZED;
+  else if (top->isMaximized()) type = SIZE_MAXIMIZED;
+  RECT client{};
+  GetClientRect(handle, &client);
+  QSize size(client.right, client.bottom);
+  if (type == SIZE_MINIMIZED) size = QSize(0, 0);
+  const bool dragging = userChange && type == SIZE_RESTORED && w.LastSizeType == SIZE_RESTORED;
+
+  if (type != w.LastSizeType || size != w.LastClientSize) {
+    if (dragging) BeginSizeMove(w);
+    if (!FindWindowRecord(handle)) return;
+    w.LastSizeType = type;
+    w.LastClientSize = size;
+    if (type != SIZE_MINIMIZED) w.NeedsPaint = true;
+    SendMessageA(handle, WM_SIZE, static_cast<WPARAM>(type), MAKELPARAM(size.width(), size.height()));
+    if (!FindWindowRecord(handle)) return;
+  }
+  if (type == SIZE_MINIMIZED) return;
+  POINT origin{0, 0};
+  ClientToScreen(handle, &origin);
+  const QPoint o(origin.x, origin.y);
+  if (o != w.LastClientOrigin) {
+    const bool first = w.LastClientOrigin.x() == INT32_MIN;
+    if (dragging && !first) BeginSizeMove(w);
+    if (!FindWindowRecord(handle)) return;
+    w.LastClientOrigin = o;
+    SendMessageA(handle, WM_MOVE, 0, MAKELPARAM(static_cast<SHORT>(o.x()), static_cast<SHORT>(o.y())));
+    if (!FindWindowRecord(handle)) return;
+  }
+  if (w.InSizeMove && dragging) w.LastUserChangeMs = NowMs();
+}
+
+}  // namespace qm::win32
+
+using namespace qm::win32;
+
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL hasMenu, DWORD) {
+  if (!rect) return FALSE;
+  const QMargins m = NominalFrameMargins(style);
+  rect->left -= m.left();
+  rect->top -= m.top() + (hasMenu && !(style & WS_CHILD) ? MenuBarHeight() : 0);
+  rect->right += m.right();
+  rect->bottom += m.bottom();
+  return TRUE;
+}
+
+BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL hasMenu) { return AdjustWindowRectEx(rect, style, hasMenu, 0); }
+
+BOOL GetClientRect(HWND window, LPRECT rect) {
+  Window* w = FindWindowRecord(window);
+  if (!w || !rect) return FALSE;
+  *rect = RECT{0, 0, 0, 0};
+  if (!w->Widget) return TRUE;
+  if (w->Kind == WindowKind::TopLevel) {
+    const int bar = MenuBarShown(*w) ? MenuBarHeight() : 0;
+    rect->right = w->Widget->width();
+    rect->bottom = std::max(0, w->Widget->height() - bar);
+  } else {
+    rect->right = w->Widget->width();
+    rect->bottom = w->Widget->height();
+  }
+  return TRUE;
+}
+
+BOOL GetWindowRect(HWND window, LPRECT rect) {
+  Window* w = FindWindowRecord(window);
+  if (!w || !rect) return FALSE;
+  *rect = RECT{0, 0, 0, 0};
+  QWidget* widget = w->Widget;
+  if (!widget) return TRUE;
+  if (w->Kind == WindowKind::Control) {
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    *rect = RECT{origin.x(), origin.y(), origin.x() + widget->width(), origin.y() + widget->height()};
+    return TRUE;
+  }
+  const QMargins m = FrameMarginsFor(*w);
+  const QRect inner = widget->geometry();
+  *rect = RECT{inner.left() - m.left(), inner.top() - m.top(), inner.left() + inner.width() + m.right(),
+               inner.top() + inner.height() + m.bottom()};
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND window, LPPOINT point) {
+  Window* w = FindWindowRecord(window);
+  if (!w || !point) return FALSE;
+  QWidget* origin = w->Client ? static_cast<QWidget*>(w->Client.data()) : w->Widget.data();
+  if (!origin) return FALSE;
+  const QPoint p = origin->mapToGlobal(QPoint(0, 0));
+  point->x += p.x();
+  point->y += p.y();
+  return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, LPPOINT point) {
+  POINT origin{0, 0};
+  if (!point || !ClientToScreen(window, &origin)) return FALSE;
+  point->x -= origin.x;
+  point->y -= origin.y;
+  return TRUE;
+}
+
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
+  Window* w = FindWindowRecord(window);
+  if (!w || w->Destroying) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  QWidget* widget = w->Widget;
+  if (!widget) return FALSE;
+  if (w->Kind == WindowKind::Control) {
+    if (!(flags & SWP_NOSIZE)) widget->resize(std::max(0, width), std::max(0, height));
+    if (!(flags & SWP_NOMOVE)) widget->move(x, y);
+    if (flags & SWP_SHOWWINDOW) widget->show();
+    if (flags & SWP_HIDEWINDOW) widget->hide();
+    return TRUE;
+  }
+  NoteProgramGeometryChange(*w);
+  bool restyle = (flags & SWP_FRAMECHANGED) != 0;
+  if (!(flags & SWP_NOZORDER)) {
+    if (insertAfter == HWND_TOPMOST && !(w->ExStyle & WS_EX_TOPMOST)) {
+      w->ExStyle |= WS_EX_TOPMOST;
+      restyle = true;
+    } else if (insertAfter == HWND_NOTOPMOST && (w->ExStyle & WS_EX_TOPMOST)) {
+      w->ExStyle &= ~static_cast<DWORD>(WS_EX_TOPMOST);
+      restyle = true;
+    } else if (insertAfter == HWND_TOP) {
+      widget->raise();
+    }
+  }
+  if (restyle) ApplyTopLevelStyle(*w);
+  if (flags & SWP_HIDEWINDOW) {
+    ShowWindow(window, SW_HIDE);
+    return TRUE;
+  }
+  const QMargins m = FrameMarginsFor(*w);
+  if (!(flags & SWP_NOSIZE)) {
+    const QSize inner(std::max(0, width - m.left() - m.right()), std::max(0, height - m.top() - m.bottom()));
+    if (!(w->Style & WS_THICKFRAME) && HasFrame(w->Style) && w->Kind == WindowKind::TopLevel) widget->setFixedSize(inner);
+    widget->resize(inner);
+  }
+  if (!(flags & SWP_NOMOVE)) {
+    // The outer rectangle's corner is where the frame begins.
+    if (widget->isVisible() || m.isNull())
+      widget->move(x, y);
+    else
+      widget->move(x + m.left(), y + m.top());
+  }
+  LayoutTopLevel(*w);
+  if ((flags & SWP_SHOWWINDOW) && !widget->isVisible()) ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+  if (Window* again = FindWindowRecord(window)) ReportGeometry(*again, false);
+  return TRUE;
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
+  return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL IsIconic(HWND window) {
+  Window* w = FindWindowRecord(window);
+  return w && w->Widget && w->Widget->isMinimized();
+}
+
+BOOL IsZoomed(HWND window) {
+  Window* w = FindWindowRecord(window);
+  return w && w->Widget && w->Widget->isMaximized();
+}
+
+BOOL IsWindowVisible(HWND window) {
+  Window* w = FindWindowRecord(window);
+  return w && w->Widget && w->Widget->isVisible();
+}

@@ -1,0 +1,1 @@
+#include "win32_fixture.h"
