@@ -1,0 +1,96 @@
+// What the devices can do. Both device types run the same vertex path (ours, on the CPU) over a
+// raster back end, so both report hardware transform and lighting and a pure device; they
+// differ only in the back end that draws.
+#include "platform/d3d8/direct3d8.h"
+
+#include <cstring>
+
+namespace qm::d3d8 {
+
+// The guard band: pre-transformed triangles reaching beyond it are clipped to it before they
+// reach the back end (device_draw.cpp), so the back ends never see coordinates larger than this.
+constexpr float GuardBandExtent = 8192.0f;
+
+void FillCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) {
+  std::memset(caps, 0, sizeof(*caps));
+  caps->DeviceType = type;
+  caps->AdapterOrdinal = adapter;
+
+  caps->Caps = 0;
+  caps->Caps2 = D3DCAPS2_CANRENDERWINDOWED | D3DCAPS2_DYNAMICTEXTURES;
+  caps->Caps3 = 0;
+  caps->PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
+  caps->CursorCaps = D3DCURSORCAPS_COLOR;
+
+  caps->DevCaps = D3DDEVCAPS_EXECUTESYSTEMMEMORY | D3DDEVCAPS_TLVERTEXSYSTEMMEMORY |
+                  D3DDEVCAPS_TEXTURESYSTEMMEMORY | D3DDEVCAPS_DRAWPRIMTLVERTEX |
+                  D3DDEVCAPS_CANRENDERAFTERFLIP | D3DDEVCAPS_DRAWPRIMITIVES2 |
+                  D3DDEVCAPS_DRAWPRIMITIVES2EX | D3DDEVCAPS_HWTRANSFORMANDLIGHT |
+                  D3DDEVCAPS_PUREDEVICE;
+  if (type == D3DDEVTYPE_HAL) caps->DevCaps |= D3DDEVCAPS_HWRASTERIZATION;
+
+  caps->PrimitiveMiscCaps =
+      D3DPMISCCAPS_MASKZ | D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW | D3DPMISCCAPS_CULLCCW;
+  caps->RasterCaps = D3DPRASTERCAPS_DITHER | D3DPRASTERCAPS_ZTEST;
+  const DWORD allCompares = D3DPCMPCAPS_NEVER | D3DPCMPCAPS_LESS | D3DPCMPCAPS_EQUAL |
+                            D3DPCMPCAPS_LESSEQUAL | D3DPCMPCAPS_GREATER | D3DPCMPCAPS_NOTEQUAL |
+                            D3DPCMPCAPS_GREATEREQUAL | D3DPCMPCAPS_ALWAYS;
+  caps->ZCmpCaps = allCompares;
+  caps->AlphaCmpCaps = allCompares;
+  const DWORD blends = D3DPBLENDCAPS_ZERO | D3DPBLENDCAPS_ONE | D3DPBLENDCAPS_SRCCOLOR |
+                       D3DPBLENDCAPS_INVSRCCOLOR | D3DPBLENDCAPS_SRCALPHA |
+                       D3DPBLENDCAPS_INVSRCALPHA | D3DPBLENDCAPS_DESTALPHA |
+                       D3DPBLENDCAPS_INVDESTALPHA | D3DPBLENDCAPS_DESTCOLOR |
+                       D3DPBLENDCAPS_INVDESTCOLOR;
+  caps->SrcBlendCaps = blends | D3DPBLENDCAPS_BOTHSRCALPHA | D3DPBLENDCAPS_BOTHINVSRCALPHA;
+  caps->DestBlendCaps = blends;
+  caps->ShadeCaps = D3DPSHADECAPS_COLORGOURAUDRGB | D3DPSHADECAPS_ALPHAGOURAUDBLEND;
+  caps->TextureCaps = D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA;
+  caps->TextureFilterCaps = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR |
+                            D3DPTFILTERCAPS_MAGFPOINT | D3DPTFILTERCAPS_MAGFLINEAR;
+  caps->TextureAddressCaps = D3DPTADDRESSCAPS_WRAP | D3DPTADDRESSCAPS_MIRROR |
+                             D3DPTADDRESSCAPS_CLAMP | D3DPTADDRESSCAPS_BORDER |
+                             D3DPTADDRESSCAPS_INDEPENDENTUV | D3DPTADDRESSCAPS_MIRRORONCE;
+  caps->LineCaps = 0;
+
+  caps->MaxTextureWidth = 4096;
+  caps->MaxTextureHeight = 4096;
+  caps->MaxVolumeExtent = 0;
+  caps->MaxTextureRepeat = 8192;
+  caps->MaxTextureAspectRatio = 4096;
+  caps->MaxAnisotropy = 1;
+  caps->MaxVertexW = 1e10f;
+  caps->GuardBandLeft = -GuardBandExtent;
+  caps->GuardBandTop = -GuardBandExtent;
+  caps->GuardBandRight = GuardBandExtent;
+  caps->GuardBandBottom = GuardBandExtent;
+  caps->ExtentsAdjust = 0;
+  caps->StencilCaps = 0;
+
+  caps->FVFCaps = 2;  // two texture-coordinate sets reach the stages
+  caps->TextureOpCaps = D3DTEXOPCAPS_DISABLE | D3DTEXOPCAPS_SELECTARG1 |
+                        D3DTEXOPCAPS_SELECTARG2 | D3DTEXOPCAPS_MODULATE |
+                        D3DTEXOPCAPS_MODULATE2X | D3DTEXOPCAPS_MODULATE4X | D3DTEXOPCAPS_ADD |
+                        D3DTEXOPCAPS_DOTPRODUCT3;
+  caps->MaxTextureBlendStages = 8;
+  caps->MaxSimultaneousTextures = 8;
+
+  // Transforms, lights and the material are kept and read back; only pre-transformed vertices
+  // are drawn.
+  caps->VertexProcessingCaps = 0;
+  caps->MaxActiveLights = 8;
+  caps->MaxUserClipPlanes = 0;
+  caps->MaxVertexBlendMatrices = 0;
+  caps->MaxVertexBlendMatrixIndex = 0;
+  caps->MaxPointSize = 1.0f;
+  caps->MaxPrimitiveCount = 0xFFFFF;
+  caps->MaxVertexIndex = 0xFFFFF;
+  caps->MaxStreams = 1;
+  caps->MaxStreamStride = 256;
+  caps->VertexShaderVersion = 0;
+  caps->MaxVertexShaderConst = 0;
+  caps->PixelShaderVersion = 0;
+  caps->MaxPixelShaderValue = 0;
+}
+
+}  // namespace qm::d3d8

@@ -1,0 +1,242 @@
+// Scenes, Clear and DrawPrimitive: the device's states resolved into the back end's draw state,
+// vertices decoded from their flexible format and made safe, then handed to the back end.
+#include "platform/d3d8/device.h"
+
+#include "platform/d3d8/formats.h"
+#include "platform/d3d8/fvf.h"
+#include "platform/d3d8/guard_band.h"
+#include "platform/d3d8/surface.h"
+#include "platform/d3d8/texture.h"
+#include "platform/d3d8/vertex_buffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace qm::d3d8 {
+
+namespace {
+
+float ReadFloat(const uint8_t* p) {
+  float f;
+  std::memcpy(&f, p, sizeof(f));
+  return f;
+}
+
+float SafeTexCoord(float t) {
+  if (!std::isfinite(t)) return 0.0f;
+  return std::clamp(t, -TexCoordLimit, TexCoordLimit);
+}
+
+// Vertices a primitive type needs for a number of primitives; 0 for types not drawn here.
+uint64_t VertexCountFor(D3DPRIMITIVETYPE type, UINT primitives) {
+  switch (type) {
+    case D3DPT_TRIANGLELIST: return 3ull * primitives;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN: return static_cast<uint64_t>(primitives) + 2;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+// ---------------------------------------------------------------------------------------------
+
+HRESULT Device::BeginScene() {
+  if (InScene) return D3DERR_INVALIDCALL;
+  InScene = true;
+  return D3D_OK;
+}
+
+HRESULT Device::EndScene() {
+  if (!InScene) return D3DERR_INVALIDCALL;
+  InScene = false;
+  return D3D_OK;
+}
+
+qm::raster::Target Device::CurrentTarget() {
+  qm::raster::Target target;
+  target.Color = BackBuffer->View();
+  if (DepthBuffer) target.Depth = DepthBuffer->View();
+  return target;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clear
+// ---------------------------------------------------------------------------------------------
+
+HRESULT Device::Clear(DWORD count, CONST D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                      DWORD stencil) {
+  if (count > 0 && !rects) return D3DERR_INVALIDCALL;
+  if (flags == 0 || (flags & ~static_cast<DWORD>(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)))
+    return D3DERR_INVALIDCALL;
+  if ((flags & D3DCLEAR_ZBUFFER) && !DepthBuffer) return D3DERR_INVALIDCALL;
+  if ((flags & D3DCLEAR_STENCIL) &&
+      (!DepthBuffer || !FindFormat(DepthBuffer->Format())->HasStencil))
+    return D3DERR_INVALIDCALL;
+  if ((flags & D3DCLEAR_ZBUFFER) && !(z >= 0.0f && z <= 1.0f)) return D3DERR_INVALIDCALL;
+  if (!BackBuffer) return D3DERR_INVALIDCALL;
+
+  // Clears reach only the viewport, and within it only the given rectangles.
+  const D3DVIEWPORT8& vp = State.Viewport;
+  const int vx1 = static_cast<int>(vp.X), vy1 = static_cast<int>(vp.Y);
+  const int vx2 = static_cast<int>(vp.X + vp.Width), vy2 = static_cast<int>(vp.Y + vp.Height);
+  ClearRects.clear();
+  if (count == 0) {
+    ClearRects.push_back({vx1, vy1, vx2, vy2});
+  } else {
+    for (DWORD i = 0; i < count; ++i) {
+      const D3DRECT& r = rects[i];
+      const int x1 = std::max<LONG>(r.x1, vx1), y1 = std::max<LONG>(r.y1, vy1);
+      const int x2 = std::min<LONG>(r.x2, vx2), y2 = std::min<LONG>(r.y2, vy2);
+      if (x1 < x2 && y1 < y2) ClearRects.push_back({x1, y1, x2, y2});
+    }
+    if (ClearRects.empty()) return D3D_OK;
+  }
+  Raster->Clear(CurrentTarget(), flags, color, z, stencil, ClearRects.data(),
+                static_cast<int>(ClearRects.size()));
+  return D3D_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+// ---------------------------------------------------------------------------------------------
+
+void Device::ResolveDrawState() {
+  const DWORD* rs = State.RenderStates;
+  qm::raster::DrawState& d = Draw;
+  d.CullMode = rs[D3DRS_CULLMODE];
+  d.AlphaTestEnable = rs[D3DRS_ALPHATESTENABLE] != FALSE;
+  d.AlphaFunc = rs[D3DRS_ALPHAFUNC];
+  d.AlphaRef = rs[D3DRS_ALPHAREF];
+  d.AlphaBlendEnable = rs[D3DRS_ALPHABLENDENABLE] != FALSE;
+  d.SrcBlend = rs[D3DRS_SRCBLEND];
+  d.DestBlend = rs[D3DRS_DESTBLEND];
+  d.ZEnable = DepthBuffer && rs[D3DRS_ZENABLE] != D3DZB_FALSE;
+  d.ZFunc = rs[D3DRS_ZFUNC];
+  d.ZWriteEnable = rs[D3DRS_ZWRITEENABLE] != FALSE;
+  d.DitherEnable = rs[D3DRS_DITHERENABLE] != FALSE;
+  d.TextureFactor = rs[D3DRS_TEXTUREFACTOR];
+  d.ClipX0 = static_cast<int>(State.Viewport.X);
+  d.ClipY0 = static_cast<int>(State.Viewport.Y);
+  d.ClipX1 = static_cast<int>(State.Viewport.X + State.Viewport.Width);
+  d.ClipY1 = static_cast<int>(State.Viewport.Y + State.Viewport.Height);
+  for (DWORD i = 0; i < StageCount; ++i) {
+    const DWORD* ts = State.StageStates[i];
+    qm::raster::StageState& s = d.Stages[i];
+    s.ColorOp = ts[D3DTSS_COLOROP];
+    s.ColorArg1 = ts[D3DTSS_COLORARG1];
+    s.ColorArg2 = ts[D3DTSS_COLORARG2];
+    s.AlphaOp = ts[D3DTSS_ALPHAOP];
+    s.AlphaArg1 = ts[D3DTSS_ALPHAARG1];
+    s.AlphaArg2 = ts[D3DTSS_ALPHAARG2];
+    // Only the first two coordinate sets reach the back end.
+    s.TexCoordIndex = std::min<DWORD>(ts[D3DTSS_TEXCOORDINDEX] & 0xFFFF, 1);
+    s.MinFilter = ts[D3DTSS_MINFILTER];
+    s.MagFilter = ts[D3DTSS_MAGFILTER];
+    s.AddressU = ts[D3DTSS_ADDRESSU];
+    s.AddressV = ts[D3DTSS_ADDRESSV];
+    s.BorderColor = ts[D3DTSS_BORDERCOLOR];
+    Texture* t = AsTexture(State.Textures[i]);
+    s.Texture = t ? t->Level0View() : qm::raster::TextureView{};
+  }
+}
+
+HRESULT Device::DrawVertices(D3DPRIMITIVETYPE type, UINT primitives, const uint8_t* data,
+                             UINT stride) {
+  FvfLayout layout;
+  DecodeFvf(State.VertexShader, &layout);
+  const uint64_t count = VertexCountFor(type, primitives);
+
+  // Decode into the back end's records, reusing the buffer from draw to draw.
+  Vertices.resize(count);
+  for (uint64_t i = 0; i < count; ++i) {
+    const uint8_t* p = data + i * stride;
+    qm::raster::Vertex& v = Vertices[i];
+    v.X = ReadFloat(p);
+    v.Y = ReadFloat(p + 4);
+    v.Z = ReadFloat(p + 8);
+    v.Rhw = ReadFloat(p + 12);
+    if (layout.DiffuseOffset >= 0) std::memcpy(&v.Diffuse, p + layout.DiffuseOffset, 4);
+    else v.Diffuse = 0xFFFFFFFF;
+    for (int s = 0; s < 2; ++s) {
+      if (layout.TexCoordOffset[s] < 0) {
+        v.Tex[s][0] = v.Tex[s][1] = 0.0f;
+        continue;
+      }
+      const uint8_t* t = p + layout.TexCoordOffset[s];
+      v.Tex[s][0] = SafeTexCoord(ReadFloat(t));
+      v.Tex[s][1] = layout.TexCoordSize[s] >= 2 ? SafeTexCoord(ReadFloat(t + 4)) : 0.0f;
+    }
+  }
+
+  // Strips and fans become lists, keeping every triangle's winding.
+  if (type != D3DPT_TRIANGLELIST) {
+    ClipScratch.clear();
+    for (UINT i = 0; i < primitives; ++i) {
+      size_t a, b, c;
+      if (type == D3DPT_TRIANGLEFAN) {
+        a = 0; b = i + 1; c = i + 2;
+      } else if (i % 2 == 0) {
+        a = i; b = i + 1; c = i + 2;
+      } else {
+        a = i + 1; b = i; c = i + 2;
+      }
+      ClipScratch.push_back(Vertices[a]);
+      ClipScratch.push_back(Vertices[b]);
+      ClipScratch.push_back(Vertices[c]);
+    }
+    Vertices.swap(ClipScratch);
+  }
+
+  // Positions far outside the target, or not numbers at all, are clipped or dropped here.
+  bool plain = true;
+  for (size_t i = 0; plain && i + 2 < Vertices.size(); i += 3)
+    plain = TriangleIsPlain(Vertices[i], Vertices[i + 1], Vertices[i + 2]);
+  std::vector<qm::raster::Vertex>* submit = &Vertices;
+  if (!plain) {
+    ClipScratch.clear();
+    for (size_t i = 0; i + 2 < Vertices.size(); i += 3)
+      AppendSafeTriangle(Vertices[i], Vertices[i + 1], Vertices[i + 2], ClipScratch);
+    submit = &ClipScratch;
+  }
+  if (submit->empty()) return D3D_OK;
+
+  ResolveDrawState();
+  Raster->DrawTriangleList(CurrentTarget(), Draw, submit->data(), static_cast<int>(submit->size()));
+  return D3D_OK;
+}
+
+HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT primitives) {
+  if (!InScene || primitives == 0 || primitives > 0xFFFFF || !BackBuffer) return D3DERR_INVALIDCALL;
+  // Points and lines are not drawn by this device's back ends.
+  const uint64_t count = VertexCountFor(type, primitives);
+  if (count == 0) return D3DERR_INVALIDCALL;
+  FvfLayout layout;
+  if (!DecodeFvf(State.VertexShader, &layout) || !layout.Transformed) return D3DERR_INVALIDCALL;
+  VertexBuffer* vb = State.Stream;
+  if (!vb || vb->IsLocked() || State.Stride < layout.Size) return D3DERR_INVALIDCALL;
+  const uint64_t end = (static_cast<uint64_t>(start) + count - 1) * State.Stride + layout.Size;
+  if (end > vb->Length()) return D3DERR_INVALIDCALL;
+  return DrawVertices(type, primitives, vb->Data() + static_cast<uint64_t>(start) * State.Stride,
+                      State.Stride);
+}
+
+HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitives, CONST void* data,
+                                UINT stride) {
+  if (!InScene || !data || primitives == 0 || primitives > 0xFFFFF || !BackBuffer)
+    return D3DERR_INVALIDCALL;
+  const uint64_t count = VertexCountFor(type, primitives);
+  if (count == 0) return D3DERR_INVALIDCALL;
+  FvfLayout layout;
+  if (!DecodeFvf(State.VertexShader, &layout) || !layout.Transformed || stride < layout.Size)
+    return D3DERR_INVALIDCALL;
+  const HRESULT hr = DrawVertices(type, primitives, static_cast<const uint8_t*>(data), stride);
+  // As on the real platform, drawing from user memory leaves stream 0 unset.
+  ApplyStream(nullptr, 0);
+  return hr;
+}
+
+}  // namespace qm::d3d8

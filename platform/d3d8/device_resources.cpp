@@ -1,0 +1,110 @@
+// Resource creation: textures, vertex buffers, image surfaces; the render target and depth
+// buffer the device draws into.
+#include "platform/d3d8/device.h"
+
+#include "platform/d3d8/faults.h"
+#include "platform/d3d8/formats.h"
+#include "platform/d3d8/fvf.h"
+#include "platform/d3d8/surface.h"
+#include "platform/d3d8/texture.h"
+#include "platform/d3d8/vertex_buffer.h"
+
+namespace qm::d3d8 {
+
+namespace {
+
+constexpr UINT MaxTextureSize = 4096;
+// Vertex buffers beyond this are refused as out of memory rather than attempted.
+constexpr UINT MaxVertexBufferBytes = 256u * 1024u * 1024u;
+
+bool KnownPool(D3DPOOL pool) {
+  return pool == D3DPOOL_DEFAULT || pool == D3DPOOL_MANAGED || pool == D3DPOOL_SYSTEMMEM;
+}
+
+}  // namespace
+
+HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
+                              D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** out) {
+  if (!out) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  if (width == 0 || height == 0 || width > MaxTextureSize || height > MaxTextureSize)
+    return D3DERR_INVALIDCALL;
+  if (usage & ~static_cast<DWORD>(D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC)) return D3DERR_INVALIDCALL;
+  if (!KnownPool(pool)) return D3DERR_INVALIDCALL;
+  if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
+  if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
+  if (FAILED(D3D->CheckDeviceFormat(AdapterIndex, DeviceType, DesktopFormat, usage,
+                                    D3DRTYPE_TEXTURE, format)))
+    return D3DERR_INVALIDCALL;
+  HRESULT hr = TakeFault(FaultKind::CreateTexture);
+  if (FAILED(hr)) return hr;
+  Texture* texture = nullptr;
+  hr = Texture::Make(this, width, height, levels, usage, format, pool, &texture);
+  if (FAILED(hr)) return hr;
+  *out = texture;
+  return D3D_OK;
+}
+
+HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                   IDirect3DVertexBuffer8** out) {
+  if (!out) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  if (length == 0 || !KnownPool(pool)) return D3DERR_INVALIDCALL;
+  const DWORD known = D3DUSAGE_WRITEONLY | D3DUSAGE_SOFTWAREPROCESSING | D3DUSAGE_DONOTCLIP |
+                      D3DUSAGE_POINTS | D3DUSAGE_RTPATCHES | D3DUSAGE_NPATCHES | D3DUSAGE_DYNAMIC;
+  if (usage & ~known) return D3DERR_INVALIDCALL;
+  if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
+  if (fvf != 0) {
+    FvfLayout layout;
+    if (!DecodeFvf(fvf, &layout) || length < layout.Size) return D3DERR_INVALIDCALL;
+  }
+  if (length > MaxVertexBufferBytes)
+    return pool == D3DPOOL_DEFAULT ? D3DERR_OUTOFVIDEOMEMORY : E_OUTOFMEMORY;
+  HRESULT hr = TakeFault(FaultKind::CreateVertexBuffer);
+  if (FAILED(hr)) return hr;
+  VertexBuffer* vb = nullptr;
+  hr = VertexBuffer::Make(this, length, usage, fvf, pool, &vb);
+  if (FAILED(hr)) return hr;
+  *out = vb;
+  return D3D_OK;
+}
+
+HRESULT Device::CreateImageSurface(UINT width, UINT height, D3DFORMAT format,
+                                   IDirect3DSurface8** out) {
+  if (!out) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  if (width == 0 || height == 0 || width > MaxTextureSize || height > MaxTextureSize ||
+      !IsTextureFormat(format))
+    return D3DERR_INVALIDCALL;
+  Surface* s = Surface::Make(this, SurfaceRole::Image, nullptr, width, height, format,
+                             D3DPOOL_SYSTEMMEM, 0, 1);
+  if (!s) return E_OUTOFMEMORY;
+  *out = s;
+  return D3D_OK;
+}
+
+HRESULT Device::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8* depth) {
+  // The device draws into its back buffer; naming the current pair again is the one change
+  // that can be honoured.
+  if (target && target != BackBuffer) return D3DERR_INVALIDCALL;
+  if (depth != DepthBuffer) return D3DERR_INVALIDCALL;
+  return D3D_OK;
+}
+
+HRESULT Device::GetRenderTarget(IDirect3DSurface8** out) {
+  if (!out || !BackBuffer) return D3DERR_INVALIDCALL;
+  BackBuffer->AddRef();
+  *out = BackBuffer;
+  return D3D_OK;
+}
+
+HRESULT Device::GetDepthStencilSurface(IDirect3DSurface8** out) {
+  if (!out) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  if (!DepthBuffer) return D3DERR_NOTFOUND;
+  DepthBuffer->AddRef();
+  *out = DepthBuffer;
+  return D3D_OK;
+}
+
+}  // namespace qm::d3d8

@@ -1,0 +1,30 @@
+// The pixel formats this device knows, and what each may be used for. One table; every check of
+// a format (enumeration answers, resource creation, presentation) walks it.
+#pragma once
+
+#include <d3d8.h>
+
+namespace qm::d3d8 {
+
+struct FormatInfo {
+  D3DFORMAT Format;
+  int BytesPerPixel;
+  bool Display;       // a display mode format (and a fullscreen back-buffer format)
+  bool RenderTarget;  // back buffers and render-target surfaces
+  bool Texture;       // textures and image surfaces
+  bool Depth;         // depth/stencil surfaces
+  bool HasStencil;
+};
+
+// Null for a format this device does not know.
+const FormatInfo* FindFormat(D3DFORMAT format);
+
+inline bool IsDisplayFormat(D3DFORMAT f) { const FormatInfo* i = FindFormat(f); return i && i->Display; }
+inline bool IsRenderTargetFormat(D3DFORMAT f) { const FormatInfo* i = FindFormat(f); return i && i->RenderTarget; }
+inline bool IsTextureFormat(D3DFORMAT f) { const FormatInfo* i = FindFormat(f); return i && i->Texture; }
+inline bool IsDepthFormat(D3DFORMAT f) { const FormatInfo* i = FindFormat(f); return i && i->Depth; }
+
+// The format of the desktop of every adapter.
+inline constexpr D3DFORMAT DesktopFormat = D3DFMT_X8R8G8B8;
+
+}  // namespace qm::d3d8

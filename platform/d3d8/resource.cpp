@@ -1,0 +1,43 @@
+#include "platform/d3d8/resource.h"
+
+#include "platform/d3d8/device.h"
+
+namespace qm::d3d8 {
+
+template <class Interface>
+ResourceBase<Interface>::ResourceBase(Device* device, D3DPOOL pool)
+    : TrackedResource(pool), Dev(device) {
+  Dev->HoldInternal();
+  Dev->Track(this);
+}
+
+template <class Interface>
+ResourceBase<Interface>::~ResourceBase() {
+  Device* device = Dev;
+  device->Untrack(this);
+  device->DropInternal();  // may end the device; nothing of this object is touched afterwards
+}
+
+template <class Interface>
+ULONG ResourceBase<Interface>::Release() {
+  if (Refs == 0) return 0;  // an extra release is ignored rather than freeing twice
+  const ULONG left = --Refs;
+  if (left == 0) {
+    Dev->FinishRaster();  // a queued draw may still read this resource's memory
+    delete this;
+  }
+  return left;
+}
+
+template <class Interface>
+HRESULT ResourceBase<Interface>::GetDevice(IDirect3DDevice8** ppDevice) {
+  if (!ppDevice) return D3DERR_INVALIDCALL;
+  Dev->AddRef();
+  *ppDevice = Dev;
+  return D3D_OK;
+}
+
+template class ResourceBase<IDirect3DTexture8>;
+template class ResourceBase<IDirect3DVertexBuffer8>;
+
+}  // namespace qm::d3d8

@@ -1,0 +1,63 @@
+#include "platform/d3d8/vertex_buffer.h"
+
+#include "platform/d3d8/device.h"
+
+#include <new>
+
+namespace qm::d3d8 {
+
+HRESULT VertexBuffer::Make(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                           VertexBuffer** out) {
+  VertexBuffer* vb = new (std::nothrow) VertexBuffer(device, pool);
+  if (!vb) return E_OUTOFMEMORY;
+  try {
+    vb->Bytes.assign(length, 0);
+  } catch (const std::bad_alloc&) {
+    vb->Release();
+    return pool == D3DPOOL_DEFAULT ? D3DERR_OUTOFVIDEOMEMORY : E_OUTOFMEMORY;
+  }
+  vb->Usage = usage;
+  vb->Fvf = fvf;
+  *out = vb;
+  return D3D_OK;
+}
+
+HRESULT VertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
+  if (!data || Locked) return D3DERR_INVALIDCALL;
+  const DWORD known = D3DLOCK_READONLY | D3DLOCK_DISCARD | D3DLOCK_NOOVERWRITE |
+                      D3DLOCK_NOSYSLOCK | D3DLOCK_NO_DIRTY_UPDATE;
+  if (flags & ~known) return D3DERR_INVALIDCALL;
+  const UINT length = Length();
+  if (offset > length) return D3DERR_INVALIDCALL;
+  if (size == 0) size = length - offset;  // 0 locks the rest of the buffer
+  if (static_cast<uint64_t>(offset) + size > length) return D3DERR_INVALIDCALL;
+  // The back ends keep their own copies of decoded vertices, so neither DISCARD nor NOOVERWRITE
+  // has to wait for drawing: the memory is free the moment DrawPrimitive returns.
+  *data = Bytes.data() + offset;
+  Locked = true;
+  return D3D_OK;
+}
+
+HRESULT VertexBuffer::Unlock() {
+  if (!Locked) return D3DERR_INVALIDCALL;
+  Locked = false;
+  return D3D_OK;
+}
+
+HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
+  if (!desc) return D3DERR_INVALIDCALL;
+  desc->Format = D3DFMT_VERTEXDATA;
+  desc->Type = D3DRTYPE_VERTEXBUFFER;
+  desc->Usage = Usage;
+  desc->Pool = Pool();
+  desc->Size = Length();
+  desc->FVF = Fvf;
+  return D3D_OK;
+}
+
+std::string VertexBuffer::Describe() const {
+  return DescribeResource("vertex buffer", Length(), 1, static_cast<int>(Fvf), Pool(),
+                          CurrentRefs());
+}
+
+}  // namespace qm::d3d8
