@@ -8,9 +8,6 @@
 #include "internal/gdi_objects.h"
 #include "internal/qt_app.h"
 
-// The window table belongs to the window code; until it is linked in, no window exists.
-BOOL IsWindow(HWND hWnd) __attribute__((weak));
-
 using namespace qm::win32::gdi;
 
 namespace {
@@ -56,7 +53,7 @@ QScreen* PrimaryScreen() {
 
 HDC GetDC(HWND hWnd) {
   if (!qm::win32::EnsureApplication()) return nullptr;
-  if (hWnd && (!IsWindow || !IsWindow(hWnd))) return nullptr;
+  if (hWnd && !IsWindow(hWnd)) return nullptr;  // the window table belongs to the window code
   return NewDc(false, hWnd);
 }
 
