@@ -34,6 +34,14 @@ struct SimdStage {
   int TextureFrom;                  // -1: reads no texture; else the stage whose sample it uses
 };
 
+// The draws the demo's fonts make, each with a kernel of its own (hal_font_kernels.cpp).
+enum class Kernel : uint8_t {
+  None,
+  ModulateTexture,  // one stage: texture times diffuse, colour and alpha (the atlas fonts)
+  Dot3,             // DOTPRODUCT3 of texture and TFACTOR, then diffuse times it (the Dot3 font)
+  SelectTexture,    // one stage: the texture itself (the Dot3 font's normal-map view)
+};
+
 struct DrawRecord {
   raster::Target Target;                    // depth cleared when it cannot be used
   DrawState State;                  // the caller's state, copied at submission
@@ -55,6 +63,13 @@ struct DrawRecord {
   // Set when a pixel whose sampled texture alpha (of stage ZeroAlphaStage) is 0 leaves the
   // target as it was: its final alpha is then 0, which the alpha test rejects or a
   // SRCALPHA / INVSRCALPHA blend turns into the destination itself.
+  // A kernel for the whole draw (triangles that are perspective, not flat-coloured or filtered
+  // take the general SIMD shader instead).
+  Kernel FastKernel = Kernel::None;
+  bool KernelBlend = false;         // SRCALPHA / INVSRCALPHA (otherwise no blending)
+  bool Dot3Color2X = false;         // stage 1 colour MODULATE2X instead of MODULATE
+  int Dot3AlphaMode = 0;            // stage 1 alpha: 0 texture * dot, 1 2x that, 2 texture, 3 dot
+
   bool ZeroAlphaKills = false;
   bool ZeroAlphaWritesDest = false;  // the blend case: X8R8G8B8 still stores its X bits as ones
   int ZeroAlphaStage = -1;
@@ -93,6 +108,12 @@ void DrawTriangleGeneral(const DrawRecord& draw, const TriangleRecord& tri, cons
 // The SIMD path; false (nothing drawn) when the triangle's edge values could overflow 32 bits
 // inside the tile, so the caller falls back to the scalar path.
 bool DrawTriangleSimd(const DrawRecord& draw, const TriangleRecord& tri, const Rect& tile);
+
+// Chooses the draw's kernel (after the rest of ResolveDraw).
+void ResolveKernel(DrawRecord* draw);
+
+// Draws with the draw's kernel; false (nothing drawn) when the draw or this triangle has none.
+bool DrawTriangleKernel(const DrawRecord& draw, const TriangleRecord& tri, const Rect& tile);
 
 // Carries out the part of a clear inside the tile.
 void ClearInTile(const ClearRecord& clear, const Rect& tile);

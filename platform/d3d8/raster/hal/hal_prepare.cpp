@@ -93,6 +93,7 @@ void ResolveDraw(DrawRecord* draw) {
   d.ZeroAlphaKills = false;
   d.ZeroAlphaWritesDest = false;
   d.ZeroAlphaStage = -1;
+  d.FastKernel = Kernel::None;
   if (!d.Simd) return;
 
   for (int s = 0; s < d.StageCount; ++s) {
@@ -159,6 +160,7 @@ void ResolveDraw(DrawRecord* draw) {
     d.ZeroAlphaKills = testRejectsZero || blendKeepsDest;
     d.ZeroAlphaWritesDest = !testRejectsZero;
   }
+  ResolveKernel(&d);
 }
 
 bool PrepareTriangle(const DrawRecord& d, const Vertex& v0, const Vertex& v1, const Vertex& v2,

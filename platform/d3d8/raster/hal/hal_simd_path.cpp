@@ -8,30 +8,12 @@
 
 #include "platform/d3d8/raster/hal/hal_draw.h"
 #include "platform/d3d8/raster/hal/hal_simd.h"
+#include "platform/d3d8/raster/hal/hal_texel_fetch.h"
+#include "platform/d3d8/raster/hal/hal_walk.h"
 
 namespace qm::raster::hal {
 
 namespace {
-
-// An edge function at pixel centres: for one sample at the centre, E >= 0 exactly when
-// F = Dx * j - Dy * i + floor(C / 256) >= 0 (E is 256 times an integer plus C).
-struct PixelEdge {
-  int64_t Dx, Dy, C;
-  int64_t At(int64_t i, int64_t j) const { return Dx * j - Dy * i + C; }
-};
-
-int64_t FloorDiv256(int64_t a) { return a >= 0 ? a / 256 : -((-a + 255) / 256); }
-
-constexpr int64_t kLaneLimit = int64_t(1) << 30;
-
-struct PlaneV {
-  __m128 A, Dx, Dy;
-};
-inline PlaneV Load(const Plane& p) { return {_mm_set1_ps(p.A), _mm_set1_ps(p.Dx), _mm_set1_ps(p.Dy)}; }
-// (A + Dx * fx) + Dy * fy, in that order, as the reference.
-inline __m128 Eval(const PlaneV& p, __m128 fx, __m128 dyfy) {
-  return _mm_add_ps(_mm_add_ps(p.A, _mm_mul_ps(p.Dx, fx)), dyfy);
-}
 
 // Per-triangle constants of the walk.
 struct Walk {
@@ -58,6 +40,7 @@ __m128i SampleStage(const SimdSampler& sm, bool linear, __m128 u, __m128 v) {
     for (int k = 0; k < 4; ++k) out[k] = PackArgb(s.Sample(us[k], vs[k]));
     return _mm_load_si128(reinterpret_cast<const __m128i*>(out));
   }
+  if (CanFetchWrapped(sm)) return FetchWrappedAny(sm, u, v);
   __m128i iu = FloorToTexel(_mm_mul_ps(u, _mm_set1_ps(float(sm.Width))));
   __m128i iv = FloorToTexel(_mm_mul_ps(v, _mm_set1_ps(float(sm.Height))));
   if (!sm.WrapPow2) {
@@ -193,10 +176,10 @@ void ShadeGroup(const Walk& w, int gx, int j, __m128 fy, unsigned lanes, uint8_t
   const __m128 fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(gx - t.OriginX), _mm_set_epi32(3, 2, 1, 0)));
   __m128 wv = _mm_set1_ps(1.0f);
   if (w.Perspective) {
-    wv = _mm_div_ps(_mm_set1_ps(1.0f), Eval(w.Rhw, fx, _mm_mul_ps(w.Rhw.Dy, fy)));
+    wv = _mm_div_ps(_mm_set1_ps(1.0f), EvalPlane(w.Rhw, fx, fy));
   }
   auto attribute = [&](const PlaneV& p) {
-    const __m128 v = Eval(p, fx, _mm_mul_ps(p.Dy, fy));
+    const __m128 v = EvalPlane(p, fx, fy);
     return w.Perspective ? _mm_mul_ps(v, wv) : v;
   };
 
@@ -213,26 +196,9 @@ void ShadeGroup(const Walk& w, int gx, int j, __m128 fy, unsigned lanes, uint8_t
     return SampleStage(sm, w.Linear[s], u, v);
   };
 
-  const int width = d.Target.Color.Width;
-  const bool full = gx + 4 <= width;
-  uint8_t* p = row + size_t(gx) * 4;
-  alignas(16) uint32_t laneBuf[4];
-  auto loadDst = [&]() -> __m128i {
-    if (full) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    for (int k = 0; k < 4; ++k) laneBuf[k] = 0;
-    for (int k = 0; k < 4 && gx + k < width; ++k) std::memcpy(&laneBuf[k], p + 4 * k, 4);
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(laneBuf));
-  };
-  auto store = [&](__m128i value, unsigned mask) {
-    if (full && mask == 0xF) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), value);
-      return;
-    }
-    _mm_store_si128(reinterpret_cast<__m128i*>(laneBuf), value);
-    for (int k = 0; k < 4; ++k) {
-      if (mask & (1u << k)) std::memcpy(p + 4 * k, &laneBuf[k], 4);
-    }
-  };
+  const Group32 g(row, gx, d.Target.Color.Width);
+  auto loadDst = [&] { return g.Load(); };
+  auto store = [&](__m128i value, unsigned mask) { g.Store(value, mask); };
 
   if (d.ZeroAlphaKills) {
     const int z = d.ZeroAlphaStage;
@@ -280,14 +246,6 @@ void ShadeGroup(const Walk& w, int gx, int j, __m128 fy, unsigned lanes, uint8_t
     out = Narrow({_mm_add_epi16(a.Lo, b.Lo), _mm_add_epi16(a.Hi, b.Hi)});
   }
   out = _mm_or_si128(out, xbits);
-  if (lanes != 0xF && full) {
-    const __m128i keep = _mm_set_epi32((lanes & 8) ? 0 : -1, (lanes & 4) ? 0 : -1,
-                                       (lanes & 2) ? 0 : -1, (lanes & 1) ? 0 : -1);
-    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    out = _mm_or_si128(_mm_and_si128(keep, dst), _mm_andnot_si128(keep, out));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
-    return;
-  }
   store(out, lanes);
 }
 
@@ -295,68 +253,24 @@ void ShadeGroup(const Walk& w, int gx, int j, __m128 fy, unsigned lanes, uint8_t
 
 bool DrawTriangleSimd(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile) {
   const TriangleSetup& t = tri.Setup;
-  const int x0 = std::max(t.MinX, tile.X1), x1 = std::min(t.MaxX, tile.X2 - 1);
-  const int y0 = std::max(t.MinY, tile.Y1), y1 = std::min(t.MaxY, tile.Y2 - 1);
-  if (x0 > x1 || y0 > y1) return true;
-  const int gx0 = x0 & ~3;
-  const int xr = x1 + 3;
-
-  // The edges at whole pixels, and the check that every value the walk meets fits in 32 bits
-  // (an edge is linear, so the corners of the walked box bound it).
-  PixelEdge e[3];
-  for (int k = 0; k < 3; ++k) {
-    e[k] = {t.Edges[k].Dx, t.Edges[k].Dy, FloorDiv256(t.Edges[k].C)};
-    if (e[k].Dx > kLaneLimit || -e[k].Dx > kLaneLimit || 4 * e[k].Dy > kLaneLimit ||
-        -4 * e[k].Dy > kLaneLimit) {
-      return false;
-    }
-    const int64_t c[4] = {e[k].At(gx0, y0), e[k].At(xr, y0), e[k].At(gx0, y1), e[k].At(xr, y1)};
-    for (int64_t v : c) {
-      if (v > kLaneLimit || -v > kLaneLimit) return false;
-    }
-  }
-
+  if (DrawTriangleKernel(d, tri, tile)) return true;
   Walk w;
   w.D = &d;
   w.T = &tri;
   w.Perspective = t.Perspective;
-  w.Rhw = Load(t.Rhw);
-  for (int c = 0; c < 4; ++c) w.Color[c] = Load(t.Color[c]);
+  w.Rhw = LoadPlane(t.Rhw);
+  for (int c = 0; c < 4; ++c) w.Color[c] = LoadPlane(t.Color[c]);
   for (int s = 0; s < 2; ++s) {
-    w.Tex[s][0] = Load(t.Tex[s][0]);
-    w.Tex[s][1] = Load(t.Tex[s][1]);
+    w.Tex[s][0] = LoadPlane(t.Tex[s][0]);
+    w.Tex[s][1] = LoadPlane(t.Tex[s][1]);
   }
   for (int s = 0; s < 8; ++s) w.Linear[s] = s < d.StageCount && tri.Linear[s];
   w.Diffuse = Splat(tri.FlatDiffuse ? tri.Diffuse : 0u);
   w.TFactor = Splat(d.State.TextureFactor);
-
   const SurfaceView& color = d.Target.Color;
-  __m128i step[3], laneOffset[3];
-  for (int k = 0; k < 3; ++k) {
-    const int32_t dy = int32_t(e[k].Dy);
-    laneOffset[k] = _mm_set_epi32(-3 * dy, -2 * dy, -dy, 0);
-    step[k] = _mm_set1_epi32(-4 * dy);
-  }
-
-  for (int j = y0; j <= y1; ++j) {
-    __m128i f[3];
-    for (int k = 0; k < 3; ++k) {
-      f[k] = _mm_add_epi32(_mm_set1_epi32(int32_t(e[k].At(gx0, j))), laneOffset[k]);
-    }
-    uint8_t* row = color.Pixels + size_t(j) * color.Pitch;
-    const __m128 fy = _mm_set1_ps(float(j - t.OriginY));
-    for (int gx = gx0; gx <= x1; gx += 4) {
-      const __m128i any = _mm_or_si128(f[0], _mm_or_si128(f[1], f[2]));
-      unsigned lanes = ~unsigned(_mm_movemask_ps(_mm_castsi128_ps(any))) & 0xFu;
-      for (int k = 0; k < 3; ++k) f[k] = _mm_add_epi32(f[k], step[k]);
-      if (!lanes) continue;
-      if (gx < x0) lanes &= 0xFu << (x0 - gx);
-      if (gx + 3 > x1) lanes &= 0xFu >> (gx + 3 - x1);
-      if (!lanes) continue;
-      ShadeGroup(w, gx, j, fy, lanes, row);
-    }
-  }
-  return true;
+  return WalkTriangle(t, tile, [&](int gx, int j, unsigned lanes) {
+    ShadeGroup(w, gx, j, _mm_set1_ps(float(j - t.OriginY)), lanes, color.Pixels + size_t(j) * color.Pitch);
+  });
 }
 
 }  // namespace qm::raster::hal

@@ -1,26 +1,38 @@
-// The raster back ends on a frame like the demo's: 760 x 265 X8R8G8B8, a full clear, one line of
-// the atlas font (A4R4G4B4 atlas, alpha test, blending), two Dot3 lines (A8R8G8B8 normal map,
-// DOTPRODUCT3 then MODULATE), five lines of the small font; about 220 glyph quads from 1024 x 1024
-// textures, sent in batches of at most 50 characters as the fonts send them. The atlas is
-// synthetic (a deterministic coverage pattern); the real-font frame is measured through the device.
+// The demo's frame at the raster back-end level, on REF and on HAL: 760 x 265 X8R8G8B8, a full
+// clear to 0x00008800, one line of the atlas font (1024 x 1024 A4R4G4B4 atlas, alpha test,
+// blending), two Dot3 lines (1024 x 1024 A8R8G8B8 normal map, DOTPRODUCT3 then MODULATE), five
+// lines of the 12-point font (256 x 256 A4R4G4B4 atlas); about 220 glyph quads sent in batches of
+// at most 50 characters as the fonts send them. The atlases are synthetic (a deterministic
+// coverage pattern with about half of each cell inked). Finish() is inside the timed loop, so
+// every pixel of the frame is written when an iteration ends.
+//
+//   DemoFrame/REF               the reference back end
+//   DemoFrame/HAL/1             the fast back end on one thread
+//   DemoFrame/HAL/0             the fast back end with one worker per hardware thread
+//   DemoFrame/HAL/1/1920x1080   the same texts on a full-HD target, one thread
+//   DemoFrame/HAL/1/Immediate   one thread, drawing at submission instead of at Finish()
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/d3d8/raster/backend.h"
+#include "platform/d3d8/raster/hal/hal_backend.h"
 
 namespace {
 
 using namespace qm::raster;
 
-constexpr int kWidth = 760, kHeight = 265, kAtlas = 1024;
+constexpr int kWidth = 760, kHeight = 265, kAtlas = 1024, kSmallAtlas = 256;
 
 // Glyph cells in the atlas: a grid of cells of the given size.
 struct Font {
   float CellW, CellH;   // pixels on screen = texels in the atlas
   int Row;              // atlas row band the cells come from
+  int AtlasSize;        // texels per side of the font's atlas
+  bool Small;           // drawn from the small font's atlas
 };
 
 struct Line {
@@ -34,14 +46,15 @@ struct Line {
 struct Scene {
   std::vector<uint8_t> Pixels;
   std::vector<uint16_t> Atlas;       // A4R4G4B4
+  std::vector<uint16_t> SmallAtlas;  // A4R4G4B4, the 12-point font's
   std::vector<uint32_t> NormalMap;   // A8R8G8B8
   qm::raster::Target Frame;
-  TextureView AtlasView, NormalView;
-  DrawState AtlasState, Dot3State;
+  TextureView AtlasView, NormalView, SmallView;
+  DrawState AtlasState, Dot3State, SmallState;
 
-  Scene() {
-    Pixels.assign(size_t(kWidth) * kHeight * 4, 0);
-    Frame.Color = {Pixels.data(), kWidth, kHeight, kWidth * 4, FormatX8R8G8B8, 1, 0};
+  Scene(int width, int height) {
+    Pixels.assign(size_t(width) * height * 4, 0);
+    Frame.Color = {Pixels.data(), width, height, width * 4, FormatX8R8G8B8, 1, 0};
     // Coverage: rings and strokes so that about half of each cell is ink, with soft edges.
     Atlas.resize(size_t(kAtlas) * kAtlas);
     NormalMap.resize(size_t(kAtlas) * kAtlas);
@@ -54,6 +67,10 @@ struct Scene {
         NormalMap[size_t(y) * kAtlas + x] = (a ? 0xFF000000u : 0u) | nx << 16 | ny << 8 | 0xE0;
       }
     }
+    SmallAtlas.resize(size_t(kSmallAtlas) * kSmallAtlas);
+    for (size_t i = 0; i < SmallAtlas.size(); ++i) SmallAtlas[i] = Atlas[(i / kSmallAtlas) * kAtlas + i % kSmallAtlas];
+    SmallView = {reinterpret_cast<const uint8_t*>(SmallAtlas.data()), kSmallAtlas, kSmallAtlas, kSmallAtlas * 2,
+                 FormatA4R4G4B4};
     AtlasView = {reinterpret_cast<const uint8_t*>(Atlas.data()), kAtlas, kAtlas, kAtlas * 2, FormatA4R4G4B4};
     NormalView = {reinterpret_cast<const uint8_t*>(NormalMap.data()), kAtlas, kAtlas, kAtlas * 4, FormatA8R8G8B8};
 
@@ -74,6 +91,9 @@ struct Scene {
     s0.AlphaArg2 = TaDiffuse;
     s0.Texture = AtlasView;
     AtlasState.Stages[1].ColorOp = AtlasState.Stages[1].AlphaOp = TopDisable;
+
+    SmallState = AtlasState;
+    SmallState.Stages[0].Texture = SmallView;
 
     // The Dot3 font's block.
     Dot3State.AlphaBlendEnable = true;
@@ -101,8 +121,8 @@ struct Scene {
   }
 };
 
-const Font kLarge{30, 56, 0};
-const Font kSmall{9, 19, 600};
+const Font kLarge{30, 56, 0, kAtlas, false};
+const Font kSmall{9, 19, 0, kSmallAtlas, true};
 
 const Line kLines[] = {
     {&kLarge, 20, 75, 0xFFFF0000, "CD3DFont.DrawText", false},
@@ -139,7 +159,7 @@ void AppendQuad(std::vector<Vertex>& out, float x, float y, float w, float h, ui
 
 int DrawLine(Backend& backend, const Scene& scene, const Line& line, std::vector<Vertex>& batch) {
   const Font& f = *line.FontUsed;
-  const DrawState& state = line.Dot3 ? scene.Dot3State : scene.AtlasState;
+  const DrawState& state = line.Dot3 ? scene.Dot3State : (f.Small ? scene.SmallState : scene.AtlasState);
   float x = line.X, y = line.Y;
   int quads = 0;
   batch.clear();
@@ -152,11 +172,12 @@ int DrawLine(Backend& backend, const Scene& scene, const Line& line, std::vector
     }
     if (c < 32) continue;
     if (c != ' ') {
-      const int cellsPerRow = int(kAtlas / f.CellW);
+      const float atlas = float(f.AtlasSize);
+      const int cellsPerRow = int(atlas / f.CellW);
       const int index = c - 32;
       const float cx = float(index % cellsPerRow) * f.CellW, cy = float(f.Row) + float(index / cellsPerRow) * f.CellH;
-      AppendQuad(batch, x, y, f.CellW, f.CellH, line.Color, cx / kAtlas, cy / kAtlas, (cx + f.CellW) / kAtlas,
-                 (cy + f.CellH) / kAtlas);
+      AppendQuad(batch, x, y, f.CellW, f.CellH, line.Color, cx / atlas, cy / atlas, (cx + f.CellW) / atlas,
+                 (cy + f.CellH) / atlas);
       ++quads;
       if (batch.size() >= 300) {
         backend.DrawTriangleList(scene.Frame, state, batch.data(), int(batch.size()));
@@ -169,8 +190,8 @@ int DrawLine(Backend& backend, const Scene& scene, const Line& line, std::vector
   return quads;
 }
 
-void DemoFrame(benchmark::State& st, std::unique_ptr<Backend> (*make)()) {
-  Scene scene;
+void DemoFrame(benchmark::State& st, std::unique_ptr<Backend> (*make)(), int width, int height) {
+  Scene scene(width, height);
   std::unique_ptr<Backend> backend = make();
   std::vector<Vertex> batch;
   batch.reserve(300);
@@ -186,7 +207,34 @@ void DemoFrame(benchmark::State& st, std::unique_ptr<Backend> (*make)()) {
 }
 
 std::unique_ptr<Backend> MakeRef() { return CreateReferenceBackend(); }
+std::unique_ptr<Backend> MakeHal1() { return CreateHalBackend(1); }
+std::unique_ptr<Backend> MakeHalAll() { return CreateHalBackend(0); }
+std::unique_ptr<Backend> MakeHalImmediate() {
+  hal::HalOptions options;
+  options.Workers = 1;
+  options.Immediate = true;
+  return std::make_unique<hal::HalBackend>(options);
+}
 
-BENCHMARK_CAPTURE(DemoFrame, REF, &MakeRef)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// Names with slashes, so registered by hand.
+const bool kRegistered = [] {
+  struct Entry {
+    const char* Name;
+    std::unique_ptr<Backend> (*Make)();
+    int Width, Height;
+  };
+  static const Entry kEntries[] = {
+      {"DemoFrame/REF", &MakeRef, kWidth, kHeight},
+      {"DemoFrame/HAL/1", &MakeHal1, kWidth, kHeight},
+      {"DemoFrame/HAL/0", &MakeHalAll, kWidth, kHeight},
+      {"DemoFrame/HAL/1/1920x1080", &MakeHal1, 1920, 1080},
+      {"DemoFrame/HAL/1/Immediate", &MakeHalImmediate, kWidth, kHeight},
+  };
+  for (const Entry& e : kEntries) {
+    benchmark::RegisterBenchmark(e.Name, [e](benchmark::State& st) { DemoFrame(st, e.Make, e.Width, e.Height); })
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 }  // namespace

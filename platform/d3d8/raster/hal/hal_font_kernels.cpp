@@ -1,0 +1,164 @@
+// Kernels for the states the demo's fonts draw with, chosen once per draw: the atlas font's
+// texture-times-diffuse with alpha test and blending, the Dot3 font's lit texel times diffuse
+// (MODULATE or MODULATE2X, with its alpha variants) and its normal-map view. Each is the general
+// SIMD shader with the state's choices made at compile time; the arithmetic is the same.
+#include "platform/d3d8/raster/hal/hal_draw.h"
+#include "platform/d3d8/raster/hal/hal_simd.h"
+#include "platform/d3d8/raster/hal/hal_texel_fetch.h"
+#include "platform/d3d8/raster/hal/hal_walk.h"
+#include "platform/d3d8/raster/ref/ref_combiner.h"
+
+namespace qm::raster::hal {
+
+namespace {
+
+bool IsPair(uint32_t a1, uint32_t a2, uint32_t x, uint32_t y) {
+  return (a1 == x && a2 == y) || (a1 == y && a2 == x);
+}
+
+template <Kernel K, uint32_t Format, bool Blend>
+bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile) {
+  const TriangleSetup& t = tri.Setup;
+  const SimdSampler& sm = d.SimdSamplers[0];
+  const DrawState& state = d.State;
+  const SurfaceView& color = d.Target.Color;
+  const PlaneV pu = LoadPlane(t.Tex[sm.TexSet][0]), pv = LoadPlane(t.Tex[sm.TexSet][1]);
+  const Px diffuse = Splat(tri.Diffuse);
+  const Px tfactor = Splat(state.TextureFactor);
+  const __m128i xbits = _mm_set1_epi32(color.Format == FormatX8R8G8B8 ? int(0xFF000000u) : 0);
+  const bool alphaTest = state.AlphaTestEnable;
+  const uint32_t alphaFunc = state.AlphaFunc;
+  const __m128i alphaRef = _mm_set1_epi32(int(state.AlphaRef & 0xFF));
+  const bool zeroKills = d.ZeroAlphaKills, zeroWrites = d.ZeroAlphaWritesDest && color.Format == FormatX8R8G8B8;
+  const bool color2x = d.Dot3Color2X;
+  const int alphaMode = d.Dot3AlphaMode;
+  const __m128i lane0123 = _mm_set_epi32(3, 2, 1, 0);
+
+  return WalkTriangle(t, tile, [&](int gx, int j, unsigned lanes) {
+    const Group32 g(color.Pixels + size_t(j) * color.Pitch, gx, color.Width);
+    const __m128 fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(gx - t.OriginX), lane0123));
+    const __m128 fy = _mm_set1_ps(float(j - t.OriginY));
+    const __m128i tex = FetchWrapped<Format>(sm, EvalPlane(pu, fx, fy), EvalPlane(pv, fx, fy));
+
+    if (zeroKills) {
+      const __m128i zero = _mm_cmpeq_epi32(_mm_srli_epi32(tex, 24), _mm_setzero_si128());
+      if ((unsigned(_mm_movemask_ps(_mm_castsi128_ps(zero))) & lanes) == lanes) {
+        if (zeroWrites) g.Store(_mm_or_si128(g.Load(), xbits), lanes);
+        return;
+      }
+    }
+
+    Px src;
+    if constexpr (K == Kernel::ModulateTexture) {
+      src = Mul8(Widen(tex), diffuse);
+    } else if constexpr (K == Kernel::SelectTexture) {
+      src = Widen(tex);
+    } else {
+      const Px texel = Widen(tex);
+      const Px dot = DotProduct3(texel, tfactor);
+      Px c = Mul8(diffuse, dot);
+      if (color2x) c = {Min255(_mm_slli_epi16(c.Lo, 1)), Min255(_mm_slli_epi16(c.Hi, 1))};
+      Px a;
+      switch (alphaMode) {
+        case 0: a = Mul8(texel, dot); break;
+        case 1: a = Mul8(texel, dot); a = {Min255(_mm_slli_epi16(a.Lo, 1)), Min255(_mm_slli_epi16(a.Hi, 1))}; break;
+        case 2: a = texel; break;
+        default: a = dot; break;
+      }
+      src = MergeAlpha(c, a);
+    }
+    __m128i out = Narrow(src);
+    if (alphaTest) {
+      lanes &= unsigned(_mm_movemask_ps(_mm_castsi128_ps(CompareMask(alphaFunc, _mm_srli_epi32(out, 24), alphaRef))));
+      if (!lanes) return;
+    }
+    if constexpr (Blend) {
+      const Px dst = Widen(_mm_or_si128(g.Load(), xbits));
+      const Px a = ReplicateAlpha(src);
+      const Px s1 = Mul8(src, a), d1 = Mul8(dst, Complement(a));
+      out = Narrow({_mm_add_epi16(s1.Lo, d1.Lo), _mm_add_epi16(s1.Hi, d1.Hi)});
+    }
+    g.Store(_mm_or_si128(out, xbits), lanes);
+  });
+}
+
+using KernelFn = bool (*)(const DrawRecord&, const TriangleRecord&, const Rect&);
+
+template <Kernel K, bool Blend>
+KernelFn ForFormat(uint32_t format) {
+  switch (format) {
+    case FormatA8R8G8B8: return &Run<K, FormatA8R8G8B8, Blend>;
+    case FormatX8R8G8B8: return &Run<K, FormatX8R8G8B8, Blend>;
+    default: return &Run<K, FormatA4R4G4B4, Blend>;
+  }
+}
+
+template <Kernel K>
+KernelFn ForBlend(bool blend, uint32_t format) {
+  return blend ? ForFormat<K, true>(format) : ForFormat<K, false>(format);
+}
+
+}  // namespace
+
+void ResolveKernel(DrawRecord* draw) {
+  DrawRecord& d = *draw;
+  d.FastKernel = Kernel::None;
+  const DrawState& s = d.State;
+  if (!d.Simd || d.StageCount < 1 || !CanFetchWrapped(d.SimdSamplers[0]) || d.SimdSamplers[0].TexSet > 1) return;
+  if (d.Stages[0].TextureFrom != 0) return;
+  if (s.AlphaBlendEnable && !(d.SrcBlend == BlendSrcAlpha && d.DestBlend == BlendInvSrcAlpha)) return;
+  d.KernelBlend = s.AlphaBlendEnable;
+
+  const SimdStage& s0 = d.Stages[0];
+  if (d.StageCount == 1) {
+    if (s0.ColorOp == TopModulate && IsPair(s0.ColorArg1, s0.ColorArg2, TaTexture, TaDiffuse) &&
+        s0.AlphaOp == TopModulate && IsPair(s0.AlphaArg1, s0.AlphaArg2, TaTexture, TaDiffuse)) {
+      d.FastKernel = Kernel::ModulateTexture;
+    }
+    const bool colorTex = (s0.ColorOp == TopSelectArg1 && s0.ColorArg1 == TaTexture) ||
+                          (s0.ColorOp == TopSelectArg2 && s0.ColorArg2 == TaTexture);
+    const bool alphaTex = (s0.AlphaOp == TopSelectArg1 && s0.AlphaArg1 == TaTexture) ||
+                          (s0.AlphaOp == TopSelectArg2 && s0.AlphaArg2 == TaTexture);
+    if (colorTex && alphaTex) d.FastKernel = Kernel::SelectTexture;
+    return;
+  }
+  if (d.StageCount != 2) return;
+  const SimdStage& s1 = d.Stages[1];
+  if (s0.ColorOp != TopDotProduct3 || !IsPair(s0.ColorArg1, s0.ColorArg2, TaTexture, TaTFactor)) return;
+  if ((s1.ColorOp != TopModulate && s1.ColorOp != TopModulate2X) ||
+      !IsPair(s1.ColorArg1, s1.ColorArg2, TaDiffuse, TaCurrent)) {
+    return;
+  }
+  d.Dot3Color2X = s1.ColorOp == TopModulate2X;
+  const bool usesTexture = s1.TextureFrom == 0;  // the same sample as stage 0
+  if ((s1.AlphaOp == TopModulate || s1.AlphaOp == TopModulate2X) &&
+      IsPair(s1.AlphaArg1, s1.AlphaArg2, TaTexture, TaCurrent) && usesTexture) {
+    d.Dot3AlphaMode = s1.AlphaOp == TopModulate ? 0 : 1;
+  } else if (((s1.AlphaOp == TopSelectArg1 && s1.AlphaArg1 == TaTexture) ||
+              (s1.AlphaOp == TopSelectArg2 && s1.AlphaArg2 == TaTexture)) && usesTexture) {
+    d.Dot3AlphaMode = 2;
+  } else if (s1.AlphaOp == 0 || (s1.AlphaOp == TopSelectArg1 && s1.AlphaArg1 == TaCurrent) ||
+             (s1.AlphaOp == TopSelectArg2 && s1.AlphaArg2 == TaCurrent)) {
+    d.Dot3AlphaMode = 3;
+  } else {
+    return;
+  }
+  d.FastKernel = Kernel::Dot3;
+}
+
+bool DrawTriangleKernel(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile) {
+  if (d.FastKernel == Kernel::None || !tri.FlatDiffuse || tri.Setup.Perspective || tri.Linear[0]) {
+    return false;
+  }
+  const uint32_t format = d.SimdSamplers[0].Format;
+  KernelFn fn = nullptr;
+  switch (d.FastKernel) {
+    case Kernel::ModulateTexture: fn = ForBlend<Kernel::ModulateTexture>(d.KernelBlend, format); break;
+    case Kernel::SelectTexture: fn = ForBlend<Kernel::SelectTexture>(d.KernelBlend, format); break;
+    case Kernel::Dot3: fn = ForBlend<Kernel::Dot3>(d.KernelBlend, format); break;
+    default: return false;
+  }
+  return fn(d, tri, tile);
+}
+
+}  // namespace qm::raster::hal
