@@ -56,12 +56,15 @@ QMargins NominalFrameMargins(DWORD style) {
 
 QMargins FrameMarginsFor(const Window& w) {
   QWidget* top = TopWidget(w);
-  if (!top || !top->isVisible() || w.Kind == WindowKind::Control) return NominalFrameMargins(w.Style);
+  if (w.Kind == WindowKind::Control || w.Fullscreen || !HasFrame(w.Style)) return {};
+  if (!top || !top->isVisible()) return NominalFrameMargins(w.Style);
   const QRect frame = top->frameGeometry();
   const QRect inner = top->geometry();
   QMargins m(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
              frame.bottom() - inner.bottom());
-  if (HasFrame(w.Style) && !w.Fullscreen && (m.left() | m.top() | m.right() | m.bottom()) != 0) learnedCaptionFrame = m;
+  // Right after a frame change the window system may not have told us the new frame yet.
+  if (m.isNull() || m.left() < 0 || m.top() < 0) return NominalFrameMargins(w.Style);
+  learnedCaptionFrame = m;
   return m;
 }
 
