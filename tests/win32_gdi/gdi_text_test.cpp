@@ -314,3 +314,31 @@ TEST(GdiText, BackgroundModeAndOpaqueFlagDecideTheCellFill) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GdiText, UnderlineAndStrikeOutDrawLinesAcrossSpaces) {
+  struct Case {
+    DWORD underline;
+    DWORD strikeOut;
+    int inkExpected;  // rows with ink: below the baseline for the underline, above for strike-out
+  };
+  for (const Case c : {Case{1, 0, 1}, Case{0, 1, -1}, Case{0, 0, 0}}) {
+    HFONT font = CreateFontA(-40, 0, 0, 0, FW_NORMAL, 0, c.underline, c.strikeOut, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH, "Arial");
+    DibCanvas canvas(100, -60);
+    DrawAtlasStyle(canvas, font, 0, 0, "    ");
+    TEXTMETRICA tm = {};
+    GetTextMetricsA(canvas.dc, &tm);
+    int below = 0, above = 0;
+    for (int y = 0; y < canvas.height; ++y)
+      for (int x = 0; x < canvas.width; ++x)
+        if (canvas.At(x, y) & 0xFF) (y >= tm.tmAscent ? below : above)++;
+    EXPECT_EQ(below > 0, c.inkExpected > 0) << c.underline << c.strikeOut;
+    EXPECT_EQ(above > 0, c.inkExpected < 0) << c.underline << c.strikeOut;
+    SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+  }
+}
+
+}  // namespace
