@@ -11,7 +11,8 @@ namespace qm::win32 {
 
 // Makes an icon (isIcon true) or cursor from width x height 32-bit ARGB pixels, rows top-down,
 // alpha in bits 24..31. Pixels with alpha 0 are transparent (AND mask 1); the colour bitmap keeps
-// the pixels as given. A shared image survives DestroyIcon/DestroyCursor, as resources loaded
+// the pixels as given. An icon is held by its centre; a cursor by (hotspotX, hotspotY), kept
+// inside the image. A shared image survives DestroyIcon/DestroyCursor, as resources loaded
 // from the program do. Null on bad input (null pixels, a size outside 1..256).
 HICON CreateIconFromArgb(int width, int height, const uint32_t* argb, bool isIcon, int hotspotX, int hotspotY,
                          bool shared);
