@@ -17,6 +17,8 @@ class Device;
 // One line of the report of live resources: kind, size, format, pool and reference count.
 std::string DescribeResource(const char* kind, UINT width, UINT height, int format, D3DPOOL pool,
                              ULONG refs);
+// "managed pool, 2 references"
+std::string PoolAndReferences(D3DPOOL pool, ULONG refs);
 
 class TrackedResource {
  public:

@@ -199,12 +199,18 @@ const char* RoleName(SurfaceRole role) {
 }
 }  // namespace
 
+std::string PoolAndReferences(D3DPOOL pool, ULONG refs) {
+  char text[64];
+  std::snprintf(text, sizeof(text), "%s pool, %lu reference%s", PoolName(pool),
+                static_cast<unsigned long>(refs), refs == 1 ? "" : "s");
+  return text;
+}
+
 std::string DescribeResource(const char* kind, UINT width, UINT height, int format, D3DPOOL pool,
                              ULONG refs) {
   char line[160];
-  std::snprintf(line, sizeof(line), "%s %ux%u format %d, %s pool, %lu reference%s", kind, width,
-                height, format, PoolName(pool), static_cast<unsigned long>(refs),
-                refs == 1 ? "" : "s");
+  std::snprintf(line, sizeof(line), "%s %ux%u format %d, %s", kind, width, height, format,
+                PoolAndReferences(pool, refs).c_str());
   return line;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/d3d8/device.h"
 
+#include <cstdio>
 #include <new>
 
 namespace qm::d3d8 {
@@ -56,8 +57,11 @@ HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
 }
 
 std::string VertexBuffer::Describe() const {
-  return DescribeResource("vertex buffer", Length(), 1, static_cast<int>(Fvf), Pool(),
-                          CurrentRefs());
+  char line[160];
+  std::snprintf(line, sizeof(line), "vertex buffer of %u bytes, vertex format 0x%x, %s",
+                Length(), static_cast<unsigned>(Fvf),
+                PoolAndReferences(Pool(), CurrentRefs()).c_str());
+  return line;
 }
 
 }  // namespace qm::d3d8

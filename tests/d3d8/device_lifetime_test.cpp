@@ -104,7 +104,7 @@ TEST_F(DeviceLifetimeTest, ResourcesKeepTheDeviceAlive) {
   EXPECT_EQ(Device->Release(), 2u);
   const std::string report = qm::seams::DescribeLiveResources(Device);
   EXPECT_NE(report.find("texture 16x16"), std::string::npos) << report;
-  EXPECT_NE(report.find("vertex buffer 280"), std::string::npos) << report;
+  EXPECT_NE(report.find("vertex buffer of 280 bytes"), std::string::npos) << report;
   IDirect3DDevice8* again = nullptr;
   ASSERT_EQ(texture->GetDevice(&again), D3D_OK);
   EXPECT_EQ(again, Device);
