@@ -2,6 +2,7 @@
 #include "platform/d3d8/raster/ref/ref_backend.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/d3d8/raster/pixel_math.h"
 #include "platform/d3d8/raster/ref/ref_rasterizer.h"
@@ -27,6 +28,26 @@ void ForEachPixel(const SurfaceView& s, const Rect& r, Fill fill) {
     for (int y = y1; y < y2; ++y) {
       uint8_t* p = plane + size_t(y) * s.Pitch + size_t(x1) * bpp;
       for (int x = x1; x < x2; ++x, p += bpp) fill(p);
+    }
+  }
+}
+
+// The same for a fill that writes whole pixels, faster: fill runs over the first row of the
+// rectangle, which is then copied into the other rows and into every sample plane.
+template <typename Fill>
+void FillRect(const SurfaceView& s, const Rect& r, Fill fill) {
+  const int bpp = BytesPerPixel(s.Format);
+  const int x1 = std::max(r.X1, 0), y1 = std::max(r.Y1, 0);
+  const int x2 = std::min(r.X2, s.Width), y2 = std::min(r.Y2, s.Height);
+  if (x1 >= x2 || y1 >= y2) return;
+  uint8_t* first = s.Pixels + size_t(y1) * s.Pitch + size_t(x1) * bpp;
+  for (int x = x1; x < x2; ++x) fill(first + size_t(x - x1) * bpp);
+  const size_t rowBytes = size_t(x2 - x1) * bpp;
+  for (int sample = 0; sample < s.Samples; ++sample) {
+    uint8_t* plane = s.Pixels + size_t(sample) * s.SampleStride;
+    for (int y = y1; y < y2; ++y) {
+      uint8_t* row = plane + size_t(y) * s.Pitch + size_t(x1) * bpp;
+      if (row != first) std::memcpy(row, first, rowBytes);
     }
   }
 }
@@ -58,9 +79,10 @@ void RefBackend::Clear(const Target& target, uint32_t flags, uint32_t color, flo
   for (int i = 0; i < count; ++i) {
     const Rect& r = (rects && rectCount > 0) ? rects[i] : whole;
     if (clearColor) {
-      ForEachPixel(cs, r, [&](uint8_t* p) { std::copy(colorBits, colorBits + colorBytes, p); });
+      FillRect(cs, r, [&](uint8_t* p) { std::copy(colorBits, colorBits + colorBytes, p); });
     }
     if (clearDepth || clearStencil) {
+      // Per pixel: clearing only the depth or only the stencil of D24S8 keeps the other part.
       ForEachPixel(ds, r, [&](uint8_t* p) {
         if (clearDepth) WriteDepth(ds.Format, depth, p);
         if (clearStencil) p[0] = uint8_t(stencil);  // D24S8: stencil in the low byte

@@ -1,7 +1,6 @@
 // Texture sampling of the reference back end: addressing, point and linear filtering.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "platform/d3d8/raster/backend.h"
@@ -9,12 +8,14 @@
 
 namespace qm::raster::ref {
 
-// A texel coordinate limited to +-2^24 so that it converts to int safely; NaN becomes -2^24.
-// The comparisons are written so that a SIMD max/min pair gives the same answers.
-inline int ToTexelIndex(float t) {
+// floor(t) as an int, limited to +-2^24 so that the conversion is safe; NaN gives -2^24. (The
+// limit is applied first; it does not change the floor of any t within it.) The comparisons are
+// written so that a SIMD max/min pair gives the same answers.
+inline int FloorToIndex(float t) {
   t = t > -16777216.0f ? t : -16777216.0f;
   t = t < 16777216.0f ? t : 16777216.0f;
-  return int(t);
+  const int i = int(t);  // truncates toward zero
+  return float(i) > t ? i - 1 : i;
 }
 
 // Maps a texel index into 0..size-1 by the addressing mode; -1 means the border colour.
@@ -49,6 +50,16 @@ struct Sampler {
   int BytesPerTexel = 0;
   bool Linear = false;
 
+  // Whether this sampler, given the same coordinates, returns what `o` returns.
+  bool SameSampleAs(const Sampler& o) const {
+    if (!Texture || !o.Texture) return Texture == o.Texture;
+    const TextureView& a = *Texture;
+    const TextureView& b = *o.Texture;
+    return a.Pixels == b.Pixels && a.Width == b.Width && a.Height == b.Height && a.Pitch == b.Pitch &&
+           a.Format == b.Format && AddressU == o.AddressU && AddressV == o.AddressV &&
+           PackArgb(Border) == PackArgb(o.Border) && Linear == o.Linear;
+  }
+
   Color8 Texel(int x, int y) const {
     const TextureView& t = *Texture;
     const int ax = AddressTexel(x, t.Width, AddressU);
@@ -63,15 +74,16 @@ struct Sampler {
     if (!Texture) return {0, 0, 0, 255};
     const float fw = float(Texture->Width), fh = float(Texture->Height);
     if (!Linear) {
-      return Texel(ToTexelIndex(std::floor(u * fw)), ToTexelIndex(std::floor(v * fh)));
+      return Texel(FloorToIndex(u * fw), FloorToIndex(v * fh));
     }
     const float s = u * fw - 0.5f, t = v * fh - 0.5f;
-    const float fs = std::floor(s), ft = std::floor(t);
-    float gx = s - fs, gy = t - ft;
-    gx = gx > 0.0f ? gx : 0.0f;  // NaN and infinity give weight 0
-    gy = gy > 0.0f ? gy : 0.0f;
+    const int x0 = FloorToIndex(s), y0 = FloorToIndex(t);
+    // The fraction s - floor(s); beyond the index limit s is a whole number (fraction 0), and
+    // NaN or infinity give 0 as well.
+    float gx = s - float(x0), gy = t - float(y0);
+    gx = (gx >= 0.0f && gx < 1.0f) ? gx : 0.0f;
+    gy = (gy >= 0.0f && gy < 1.0f) ? gy : 0.0f;
     const int wx = int(gx * 256.0f), wy = int(gy * 256.0f);  // 0..255
-    const int x0 = ToTexelIndex(fs), y0 = ToTexelIndex(ft);
     const Color8 t00 = Texel(x0, y0), t10 = Texel(x0 + 1, y0);
     const Color8 t01 = Texel(x0, y0 + 1), t11 = Texel(x0 + 1, y0 + 1);
     auto mix = [&](int a, int b, int c, int d) {
