@@ -161,4 +161,13 @@ const Color8* RunStages(const DrawState& state, int stageCount, const Color8& tf
   return current;
 }
 
+// The same for one pixel: textures[s] is stage s's sample.
+inline Color8 RunStages(const DrawState& state, int stageCount, const Color8& diffuse,
+                        const Color8* textures) {
+  StageScratch<1> scratch;
+  const Color8* perStage[8];
+  for (int s = 0; s < stageCount; ++s) perStage[s] = &textures[s];
+  return *RunStages(state, stageCount, UnpackArgb(state.TextureFactor), &diffuse, perStage, 1, scratch);
+}
+
 }  // namespace qm::raster::ref
