@@ -72,6 +72,10 @@ TEST_P(OutputTest, BlendsEachProductRoundedWithASaturatedSum) {
       {"dest alpha of X8 is 255", FormatX8R8G8B8, 0x80FF4000, 0x00808080, BlendDestAlpha, BlendZero, 0xFFFF4000},
       // 1 - dest colour = 127: r 127, g 64*127/255 = 31.9 -> 32; a 128*191/255 = 95.9 -> 96.
       {"inv dest colour", FormatA8R8G8B8, 0x80FF4000, 0x40808080, BlendInvDestColor, BlendZero, 0x607F2000},
+      // A transparent source leaves the colour, but the stored X bits become ones.
+      {"transparent over X8R8G8B8", FormatX8R8G8B8, 0x00FF0000, 0x00123456, BlendSrcAlpha, BlendInvSrcAlpha, 0xFF123456},
+      {"transparent over X1R5G5B5", FormatX1R5G5B5, 0x00FF0000, 0x1234, BlendSrcAlpha, BlendInvSrcAlpha, 0x9234},
+      {"transparent over A8R8G8B8", FormatA8R8G8B8, 0x00FF0000, 0x00123456, BlendSrcAlpha, BlendInvSrcAlpha, 0x00123456},
       // R5G6B5 destination blue 31 -> 255; result r 128 >> 3 = 16, b 127 >> 3 = 15.
       {"src alpha over R5G6B5", FormatR5G6B5, 0x80FF0000, 0x001F, BlendSrcAlpha, BlendInvSrcAlpha, 0x800F},
   };

@@ -43,6 +43,14 @@ namespace qm::raster::ref {
 
 namespace {
 
+// Whether decoding the stored pixel and encoding it again (without dither) gives the same bits:
+// always, except where X bits are stored that are not ones.
+inline bool RestoresStoredPixel(uint32_t format, const uint8_t* p) {
+  if (format == FormatX8R8G8B8) return p[3] == 0xFF;
+  if (format == FormatX1R5G5B5) return (p[1] & 0x80) != 0;
+  return true;
+}
+
 inline int RoundColor(float c) {
   c = c > 0.0f ? c : 0.0f;
   c = c < 255.0f ? c : 255.0f;
@@ -72,7 +80,8 @@ Pipeline::Pipeline(const Target& target, const DrawState& state) : Target_(targe
   Dither_ = state.DitherEnable && (f == FormatR5G6B5 || f == FormatX1R5G5B5);
   ColorBytes_ = BytesPerPixel(f);
   // SRCALPHA / INVSRCALPHA with a source alpha of 0 gives back the destination exactly, and
-  // storing it again changes no bit unless dithering moves it: such pixels need no write.
+  // storing it again changes no bit unless dithering moves it or X bits are not yet ones
+  // (RestoresStoredPixel): such pixels need no write.
   KeepsTargetWhenTransparent_ = state.AlphaBlendEnable && SrcBlend_ == BlendSrcAlpha &&
                                 DestBlend_ == BlendInvSrcAlpha && !Dither_;
   TFactor_ = UnpackArgb(state.TextureFactor);
@@ -245,7 +254,7 @@ void Pipeline::WritePixels(const Color8* colors) {
         if (!Compare(State_.ZFunc, z, ReadDepth(depth.Format, zp))) continue;
       }
       uint8_t* cp = color.Pixels + size_t(s) * color.SampleStride + size_t(j) * color.Pitch + size_t(i) * ColorBytes_;
-      if (!(KeepsTargetWhenTransparent_ && src.A == 0)) {
+      if (!(KeepsTargetWhenTransparent_ && src.A == 0 && RestoresStoredPixel(color.Format, cp))) {
         Color8 out = src;
         if (State_.AlphaBlendEnable) out = Blend(SrcBlend_, DestBlend_, src, DecodePixel(color.Format, cp));
         EncodePixel(color.Format, out, m, cp);
