@@ -8,8 +8,9 @@
 // DestroyDeviceResources. The destructor releases whatever is still held.
 //
 // The source is split by concern: d3d_font.cpp (object and device lifetime), d3d_font_atlas.cpp
-// (GDI glyph layout and texel conversion), d3d_font_reset.cpp (vertex buffer and state blocks),
-// d3d_font_draw.cpp (DrawText and the shared quad loop).
+// (GDI glyph layout), atlas_texels.cpp (coverage to texels), d3d_font_reset.cpp (vertex buffer and
+// state blocks, recorded by font_state_table.cpp), d3d_font_draw.cpp (DrawText and the quad loop
+// both font classes share).
 #pragma once
 
 #include <windows.h>

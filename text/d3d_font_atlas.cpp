@@ -59,6 +59,9 @@ bool CreateCanvas(GdiAtlasCanvas* canvas, DWORD width, DWORD height) {
 
 HRESULT CD3DFont::CreateDeviceResources(IDirect3DDevice8* device) {
   if (!device) return E_POINTER;
+  // Per-reset resources belong to the device that made them: a font moved to another device
+  // without ReleaseResetResources lets go of them on their own device, not on the new one.
+  if (device != Device) ReleaseResetResources();
   device->AddRef();
   ReleaseAndClear(Device);
   Device = device;

@@ -69,6 +69,16 @@ HRESULT CD3DFont::CreateResetResources() {
 }
 
 HRESULT CD3DFont::ReleaseResetResources() {
+  // DrawText leaves the buffer bound to stream 0; that binding would keep this default-pool buffer
+  // alive through the reset that follows, and the device refuses to reset while it lives.
+  if (Device && VertexBuffer) {
+    IDirect3DVertexBuffer8* bound = nullptr;
+    UINT stride = 0;
+    if (SUCCEEDED(Device->GetStreamSource(0, &bound, &stride)) && bound) {
+      if (bound == VertexBuffer) Device->SetStreamSource(0, nullptr, 0);
+      bound->Release();
+    }
+  }
   ReleaseAndClear(VertexBuffer);
   DeleteStateBlocks();
   return S_OK;

@@ -332,6 +332,34 @@ TEST_F(FontDrawTest, ReleaseIsRepeatableAndRecreationDoesNotLeak) {
   EXPECT_EQ(Font->DrawText(0, 0, 0xFFFFFFFF, "A", 0), S_OK);
 }
 
+TEST_F(FontDrawTest, AfterReleaseTheDeviceCanBeReset) {
+  EXPECT_EQ(Font->DrawText(0, 0, 0xFFFFFFFF, "A", 0), S_OK);  // leaves its buffer on stream 0
+  IDirect3DVertexBuffer8* otherBuffer = nullptr;
+  ASSERT_EQ(Real->CreateVertexBuffer(280, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &otherBuffer), S_OK);
+  EXPECT_EQ(Font->ReleaseResetResources(), S_OK);
+  D3DPRESENT_PARAMETERS pp = {};
+  pp.BackBufferWidth = BackBufferWidth;
+  pp.BackBufferHeight = BackBufferHeight;
+  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  pp.hDeviceWindow = Window;
+  pp.Windowed = TRUE;
+  EXPECT_EQ(Real->Reset(&pp), S_OK);
+  ASSERT_EQ(Font->CreateResetResources(), S_OK);
+
+  // A stream the caller bound to a buffer of its own stays bound.
+  EXPECT_EQ(Font->DrawText(0, 0, 0xFFFFFFFF, "A", 0), S_OK);
+  Real->SetStreamSource(0, otherBuffer, 28);
+  EXPECT_EQ(Font->ReleaseResetResources(), S_OK);
+  IDirect3DVertexBuffer8* bound = nullptr;
+  UINT stride = 0;
+  ASSERT_EQ(Real->GetStreamSource(0, &bound, &stride), S_OK);
+  EXPECT_EQ(bound, otherBuffer);
+  if (bound) bound->Release();
+  Real->SetStreamSource(0, nullptr, 0);
+  otherBuffer->Release();
+}
+
 TEST_F(FontDrawTest, FailedVertexBufferIsReturnedAndNothingIsRecorded) {
   EXPECT_EQ(Font->ReleaseResetResources(), S_OK);
   Device->Blocks.clear();
@@ -358,6 +386,43 @@ TEST_F(FontDrawTest, ScaledAtlasDrawsFullSizeGlyphsWithUnscaledLineFeeds) {
   EXPECT_FLOAT_EQ(v[3].x - v[1].x, (a[2] - a[0]) * 512 / 0.5f);
   EXPECT_FLOAT_EQ(v[0].y - v[1].y, (a[3] - a[1]) * 512 / 0.5f);
   EXPECT_FLOAT_EQ(v[7].y - v[1].y, (space[3] - space[1]) * 512) << "line feed by the atlas's own space height";
+}
+
+TEST_F(FontDrawTest, MovingToAnotherDeviceLetsGoOfTheOldDevicesResetResources) {
+  HWND otherWindow = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7e58));
+  D3DPRESENT_PARAMETERS pp = {};
+  pp.BackBufferWidth = 64;
+  pp.BackBufferHeight = 64;
+  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  pp.hDeviceWindow = otherWindow;
+  pp.Windowed = TRUE;
+  IDirect3DDevice8* other = nullptr;
+  ASSERT_EQ(D3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_REF, otherWindow, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                              &pp, &other),
+            S_OK);
+  // A block of the other device's own, which the font must not delete for its old handles.
+  DWORD otherBlock = 0;
+  ASSERT_EQ(other->BeginStateBlock(), S_OK);
+  other->SetRenderState(D3DRS_ALPHAREF, 77);
+  ASSERT_EQ(other->EndStateBlock(&otherBlock), S_OK);
+
+  ASSERT_EQ(Font->CreateDeviceResources(other), S_OK);
+  EXPECT_EQ(Font->VertexBuffer, nullptr);
+  EXPECT_EQ(Font->RestoreStateBlock, 0u);
+  EXPECT_EQ(Font->FontStateBlock, 0u);
+  EXPECT_EQ(other->ApplyStateBlock(otherBlock), S_OK) << "the other device's block is still there";
+  // The old device can be reset: nothing of the font stays in its default pool.
+  pp.hDeviceWindow = Window;
+  pp.BackBufferWidth = BackBufferWidth;
+  pp.BackBufferHeight = BackBufferHeight;
+  EXPECT_EQ(Real->Reset(&pp), S_OK);
+
+  ASSERT_EQ(Font->CreateResetResources(), S_OK);
+  EXPECT_EQ(Font->DrawText(0, 0, 0xFFFFFFFF, "A", 0), S_OK);
+  Font.reset();
+  other->DeleteStateBlock(otherBlock);
+  EXPECT_EQ(other->Release(), 0u);
 }
 
 }  // namespace
