@@ -202,5 +202,39 @@ TEST_F(PresentTest, AnInjectedResetFailureLeavesTheDeviceNeedingAReset) {
   EXPECT_EQ(Device->TestCooperativeLevel(), D3D_OK);  // a refused reset changes nothing
 }
 
+TEST_F(PresentTest, MultisampledBackBuffersAreResolvedAtPresent) {
+  for (D3DMULTISAMPLE_TYPE samples : {D3DMULTISAMPLE_2_SAMPLES, D3DMULTISAMPLE_4_SAMPLES}) {
+    D3DPRESENT_PARAMETERS pp = WindowedParams(FakeWindow(7), 16, 8);
+    pp.MultiSampleType = samples;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    IDirect3DDevice8* device = nullptr;
+    const HRESULT supported =
+        D3D->CheckDeviceMultiSampleType(0, D3DDEVTYPE_REF, D3DFMT_X8R8G8B8, TRUE, samples);
+    const HRESULT created = D3D->CreateDevice(0, D3DDEVTYPE_REF, FakeWindow(7), 0x40, &pp, &device);
+    if (FAILED(supported)) {
+      EXPECT_EQ(created, D3DERR_INVALIDCALL);
+      continue;
+    }
+    ASSERT_EQ(created, D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL,
+                            0xFF102030, 1.0f, 0),
+              D3D_OK);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    qm::seams::PresentedFrame frame;
+    ASSERT_TRUE(qm::seams::LastPresentedFrame(FakeWindow(7), &frame));
+    EXPECT_EQ(frame.Pixels[5], 0xFF102030u);
+    IDirect3DSurface8* back = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    D3DSURFACE_DESC desc;
+    back->GetDesc(&desc);
+    EXPECT_EQ(desc.MultiSampleType, samples);
+    D3DLOCKED_RECT lr;
+    EXPECT_EQ(back->LockRect(&lr, nullptr, 0), D3DERR_INVALIDCALL);  // no CPU view of samples
+    back->Release();
+    EXPECT_EQ(device->Release(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace qm::test
