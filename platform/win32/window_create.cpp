@@ -152,6 +152,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     return nullptr;
   }
   if (!(w = FindWindowRecord(handle))) return nullptr;
+  w->Created = true;
   ReportGeometry(*w, false);
   if (!FindWindowRecord(handle)) return nullptr;
   if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
@@ -193,6 +194,7 @@ BOOL ShowWindow(HWND window, int command) {
       widget->showMinimized();
       break;
     case SW_MAXIMIZE:
+      w->Style |= WS_MAXIMIZE;  // the program's own request, allowed without a maximize box
       widget->showMaximized();
       break;
     case SW_RESTORE:

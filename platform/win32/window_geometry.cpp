@@ -128,8 +128,13 @@ void ApplyTopLevelStyle(Window& w) {
     const bool visible = top->isVisible();
     const Qt::WindowStates states = top->windowState();
     const QRect geometry = top->geometry();
+    const bool placed = top->testAttribute(Qt::WA_Moved);
     top->setWindowFlags(flags);  // hides the window
-    top->setGeometry(geometry);
+    // A window not placed yet stays for the window manager to place (CW_USEDEFAULT).
+    if (placed || visible)
+      top->setGeometry(geometry);
+    else
+      top->resize(geometry.size());
     if (visible) {
       top->setWindowState(states);
       top->show();
@@ -173,7 +178,7 @@ static void BeginSizeMove(Window& w) {
 
 void ReportGeometry(Window& w, bool userChange) {
   QWidget* top = TopWidget(w);
-  if (!top || w.Destroying || w.Kind == WindowKind::Control) return;
+  if (!top || w.Destroying || w.Kind == WindowKind::Control || !w.Created) return;
   HWND handle = w.Handle;
   int type = SIZE_RESTORED;
   if (top->isMinimized()) type = SIZE_MINIMIZED;

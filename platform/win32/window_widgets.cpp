@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "internal/widgets.h"
 #include "internal/window_system.h"
@@ -59,6 +60,16 @@ void TopLevelWidget::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange) return;
   if (Window* w = FindWindowRecord(window_); w && !w->Destroying) {
+    // Some window managers keep a maximize button whatever the window asks for; without
+    // WS_MAXIMIZEBOX the window does not take that state.
+    if (isMaximized() && !(w->Style & WS_MAXIMIZEBOX) && !w->Fullscreen && w->Kind == WindowKind::TopLevel &&
+        !(w->Style & WS_MAXIMIZE)) {
+      const HWND handle = window_;
+      QTimer::singleShot(0, this, [this, handle] {
+        if (FindWindowRecord(handle)) showNormal();
+      });
+      return;
+    }
     if (isMinimized()) w->Style |= WS_MINIMIZE; else w->Style &= ~static_cast<DWORD>(WS_MINIMIZE);
     if (isMaximized()) w->Style |= WS_MAXIMIZE; else w->Style &= ~static_cast<DWORD>(WS_MAXIMIZE);
     if (!isMinimized()) w->NeedsPaint = true;

@@ -137,6 +137,20 @@ TEST_F(LoopTest, CreationMessagesArriveBeforeCreateReturns) {
   EXPECT_EQ(SeenMessages()[static_cast<size_t>(size)].lParam, MAKELPARAM(760, 265));
 }
 
+TEST_F(LoopTest, NothingReachesTheProcedureBeforeItsCreation) {
+  static const qm::res::MenuItem items[] = {{0, 40006, "E&xit\tESC"}};
+  static const qm::res::MenuItem bar[] = {{MF_POPUP, 0, "&File", items, 1}};
+  ASSERT_TRUE(qm::res::RegisterResourceMenu(nullptr, 7001, bar));
+  HMENU menu = LoadMenuA(nullptr, MAKEINTRESOURCE(7001));
+  HWND w = MakeWindow(760, 265, kSizableStyle, menu);
+  ASSERT_TRUE(w);
+  ASSERT_FALSE(SeenMessages().empty());
+  EXPECT_EQ(SeenMessages()[0].message, static_cast<UINT>(WM_GETMINMAXINFO));
+  EXPECT_LT(IndexOfSeen(WM_NCCREATE), IndexOfSeen(WM_SIZE));
+  DestroyWindow(w);
+  DestroyMenu(menu);
+}
+
 TEST_F(LoopTest, CreateReturningMinusOneFailsTheCreation) {
   MessageHook() = [](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
     if (m != WM_CREATE) return false;

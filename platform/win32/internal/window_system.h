@@ -49,6 +49,7 @@ struct Window {
   std::map<int, LONG_PTR> ExtraLongs;
   std::string Text;
   bool Destroying = false;
+  bool Created = false;  // WM_CREATE has been answered: size and move reports may begin
   bool NeedsPaint = false;
   bool Activated = false;  // the last WM_ACTIVATE said active
   bool Focused = false;    // the last focus message was WM_SETFOCUS
