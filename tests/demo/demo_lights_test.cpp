@@ -1,0 +1,132 @@
+// The two light directions: the mapping from the cursor and from time, then the same through the
+// running demo (cursor injected, frames stepped on the settable clock).
+#include <cmath>
+
+#include "tests/demo/demo_fixture.h"
+
+namespace {
+
+constexpr float Tolerance = 1e-5f;
+constexpr float Pi = 3.14159265358979f;
+
+void ExpectVector(const D3DXVECTOR3& v, float x, float y, float z, float tolerance, const char* what) {
+  EXPECT_NEAR(v.x, x, tolerance) << what;
+  EXPECT_NEAR(v.y, y, tolerance) << what;
+  EXPECT_NEAR(v.z, z, tolerance) << what;
+}
+
+struct MouseCase {
+  const char* Where;
+  LONG Px, Py;
+  float X, Y, Z;
+};
+
+TEST(DemoLights, MouseLightFromTheCursor) {
+  // A 760 x 264 buffer has a pixel exactly at its centre.
+  const MouseCase cases[] = {
+      {"centre", 380, 132, 0.0f, 0.0f, 1.0f},
+      {"left edge, mid height", 0, 132, -1.0f, 0.0f, 0.0f},
+      {"right edge, mid height", 760, 132, 1.0f, 0.0f, 0.0f},
+      {"top-left corner: flat and long", 0, 0, -1.0f, -1.0f, 0.0f},
+      {"bottom-right corner", 760, 264, 1.0f, 1.0f, 0.0f},
+      {"halfway left", 190, 132, -0.5f, 0.0f, std::sqrt(0.75f)},
+      {"below the window", 380, 396, 0.0f, 2.0f, 0.0f},
+  };
+  for (const MouseCase& c : cases) {
+    ExpectVector(qm::demo::MouseLightFor(c.Px, c.Py, 760, 264), c.X, c.Y, c.Z, Tolerance, c.Where);
+  }
+  // The corner's vector is left for the font to normalise.
+  const D3DXVECTOR3 corner = qm::demo::MouseLightFor(0, 0, 760, 264);
+  EXPECT_NEAR(std::sqrt(corner.x * corner.x + corner.y * corner.y + corner.z * corner.z), std::sqrt(2.0f), Tolerance);
+}
+
+struct OrbitCase {
+  const char* What;
+  float T;
+  LONG Py;
+  float X, Y, Z;  // before normalising
+};
+
+TEST(DemoLights, OrbitLightCirclesFourRadiansASecond) {
+  const OrbitCase cases[] = {
+      {"start, cursor at the top", 0.0f, 0, 1.0f, 0.0f, 1.0f},
+      {"a quarter turn after pi/8 s", Pi / 8, 0, 0.0f, 1.0f, 1.0f},
+      {"half a turn after pi/4 s", Pi / 4, 0, -1.0f, 0.0f, 1.0f},
+      {"cursor at the bottom: flat", 0.0f, 264, 1.0f, 0.0f, 0.0f},
+      {"cursor half way down", 0.0f, 132, 1.0f, 0.0f, 0.5f},
+      {"cursor below the window: tilted away", 0.0f, 528, 1.0f, 0.0f, -1.0f},
+  };
+  for (const OrbitCase& c : cases) {
+    const float length = std::sqrt(c.X * c.X + c.Y * c.Y + c.Z * c.Z);
+    ExpectVector(qm::demo::OrbitLightFor(c.T, c.Py, 264), c.X / length, c.Y / length, c.Z / length, 1e-4f, c.What);
+  }
+}
+
+// ---- In the running demo -----------------------------------------------------------------------
+
+TEST_F(DemoTest, MouseLightFollowsTheCursorWhileFocused) {
+  ASSERT_NE(GetFocus(), nullptr);
+  struct Case {
+    const char* Where;
+    int X, Y;
+    float Lx, Ly, Lz;
+  };
+  // 760 x 265: the middle row is 132.5, so "mid height" is a little above 0.
+  const Case cases[] = {
+      {"centre", 380, 132, 0.0f, 0.0f, 1.0f},
+      {"left edge", 0, 132, -1.0f, 0.0f, 0.0f},
+      {"top-left corner", 0, 0, -1.0f, -1.0f, 0.0f},
+  };
+  double t = 0.0;
+  for (const Case& c : cases) {
+    MoveCursor(c.X, c.Y);
+    ASSERT_TRUE(Frame(t += 0.05)) << c.Where;
+    ExpectVector(app->MouseLight, c.Lx, c.Ly, c.Lz, 0.01f, c.Where);
+  }
+}
+
+TEST_F(DemoTest, OrbitLightTurnsWithSceneTime) {
+  MoveCursor(380, 0);  // top edge: z is 1 before normalising
+  for (double t : {0.1, 0.25, 0.5, 1.0}) {
+    ASSERT_TRUE(Frame(t));
+    EXPECT_NEAR(app->AppTime, t, 1e-3);
+    const float angle = std::atan2(app->OrbitLight.y, app->OrbitLight.x);
+    const float expected = std::remainder(4.0f * app->AppTime, 2 * Pi);
+    EXPECT_NEAR(std::remainder(angle - expected, 2 * Pi), 0.0f, 1e-3f) << "t " << t;
+    EXPECT_NEAR(app->OrbitLight.z, 1.0f / std::sqrt(2.0f), 1e-3f);
+  }
+}
+
+TEST_F(DemoTest, WithoutFocusTheMouseLightStaysAndTheOrbitGoesOn) {
+  MoveCursor(190, 132);
+  ASSERT_TRUE(Frame(0.1));
+  const D3DXVECTOR3 mouse = app->MouseLight;
+  const D3DXVECTOR3 orbit = app->OrbitLight;
+
+  qm::seams::InjectApplicationActive(false);
+  Pump();
+  if (GetFocus() != nullptr) GTEST_SKIP() << "the focus-loss seam leaves the keyboard focus with the window";
+  MoveCursor(700, 10);
+  ASSERT_TRUE(Frame(0.3)) << "a windowed demo keeps drawing without the focus";
+  ExpectVector(app->MouseLight, mouse.x, mouse.y, mouse.z, 0.0f, "mouse light");
+  EXPECT_GT(std::fabs(app->OrbitLight.x - orbit.x) + std::fabs(app->OrbitLight.y - orbit.y), 0.1f);
+  // The tilt still comes from the last cursor position read (half way down: z 0.5 before
+  // normalising, so 0.5 / sqrt(1.25) after).
+  EXPECT_NEAR(app->OrbitLight.z, 0.5f / std::sqrt(1.25f), 0.01f);
+}
+
+TEST_F(DemoTest, WithTimeStoppedNeitherLightMoves) {
+  MoveCursor(190, 132);
+  ASSERT_TRUE(Frame(0.1));
+  Key(VK_RETURN);  // go / stop
+  ASSERT_FALSE(app->IsFrameMoving);
+  const D3DXVECTOR3 mouse = app->MouseLight;
+  const D3DXVECTOR3 orbit = app->OrbitLight;
+
+  MoveCursor(700, 10);
+  for (double t : {0.2, 0.5, 1.5}) ASSERT_TRUE(Frame(t));
+  ExpectVector(app->MouseLight, mouse.x, mouse.y, mouse.z, 0.0f, "mouse light");
+  ExpectVector(app->OrbitLight, orbit.x, orbit.y, orbit.z, 0.0f, "orbit light");
+}
+
+}  // namespace
