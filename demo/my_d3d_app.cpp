@@ -61,9 +61,6 @@ HRESULT CMyD3DApplication::CreateDeviceResources() {
 // CreateResetResources and AdvanceScene: demo_scene.cpp. DrawScene: demo_draw.cpp.
 
 HRESULT CMyD3DApplication::ReleaseResetResources() {
-  // The fonts leave their vertex buffer bound to stream 0, and the device's reference would keep
-  // that default-pool buffer alive through the reset that follows, which the device refuses.
-  if (Device) Device->SetStreamSource(0, nullptr, 0);
   // The Dot3 font keeps the plain font's operation for this step.
   if (LargeFont) LargeFont->ReleaseResetResources();
   if (Dot3Font) Dot3Font->ReleaseResetResources();
