@@ -17,7 +17,6 @@ Device::Device(Direct3D8* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow, 
     : D3D(d3d), AdapterIndex(adapter), DeviceType(type), FocusWindow(focusWindow),
       Behavior(behavior) {
   D3D->AddRef();
-  Resources.reserve(64);
 }
 
 Device::~Device() {
@@ -32,13 +31,20 @@ Device::~Device() {
 
 HRESULT Device::Create(Direct3D8* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow,
                        DWORD behavior, const D3DPRESENT_PARAMETERS& params, Device** out) {
-  std::unique_ptr<qm::raster::Backend> raster = qm::raster::CreateBackendFor(static_cast<uint32_t>(type));
+  std::unique_ptr<qm::raster::Backend> raster;
+  try {
+    raster = qm::raster::CreateBackendFor(static_cast<uint32_t>(type));
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
   if (!raster) return D3DERR_NOTAVAILABLE;
   Device* device = new (std::nothrow) Device(d3d, adapter, type, focusWindow, behavior);
   if (!device) return E_OUTOFMEMORY;
   device->Raster = std::move(raster);
   HRESULT hr = E_OUTOFMEMORY;
   try {
+    // Sized for a frame like the demo's, so that drawing does not grow them.
+    device->Resources.reserve(64);
     device->Vertices.reserve(600);
     device->ClipScratch.reserve(64);
     device->ClearRects.reserve(16);

@@ -236,6 +236,7 @@ class Device final : public IDirect3DDevice8 {
   qm::raster::Target CurrentTarget();
   void ResolveDrawState();
   HRESULT DrawVertices(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data, UINT stride);
+  HRESULT DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data, UINT stride);
 
   ObjectCounter Counter;
   Direct3D8* D3D;  // counted

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace qm::d3d8 {
 
@@ -83,17 +84,21 @@ HRESULT Device::Clear(DWORD count, CONST D3DRECT* rects, DWORD flags, D3DCOLOR c
   const D3DVIEWPORT8& vp = State.Viewport;
   const int vx1 = static_cast<int>(vp.X), vy1 = static_cast<int>(vp.Y);
   const int vx2 = static_cast<int>(vp.X + vp.Width), vy2 = static_cast<int>(vp.Y + vp.Height);
-  ClearRects.clear();
-  if (count == 0) {
-    ClearRects.push_back({vx1, vy1, vx2, vy2});
-  } else {
-    for (DWORD i = 0; i < count; ++i) {
-      const D3DRECT& r = rects[i];
-      const int x1 = std::max<LONG>(r.x1, vx1), y1 = std::max<LONG>(r.y1, vy1);
-      const int x2 = std::min<LONG>(r.x2, vx2), y2 = std::min<LONG>(r.y2, vy2);
-      if (x1 < x2 && y1 < y2) ClearRects.push_back({x1, y1, x2, y2});
+  try {
+    ClearRects.clear();
+    if (count == 0) {
+      ClearRects.push_back({vx1, vy1, vx2, vy2});
+    } else {
+      for (DWORD i = 0; i < count; ++i) {
+        const D3DRECT& r = rects[i];
+        const int x1 = std::max<LONG>(r.x1, vx1), y1 = std::max<LONG>(r.y1, vy1);
+        const int x2 = std::min<LONG>(r.x2, vx2), y2 = std::min<LONG>(r.y2, vy2);
+        if (x1 < x2 && y1 < y2) ClearRects.push_back({x1, y1, x2, y2});
+      }
+      if (ClearRects.empty()) return D3D_OK;
     }
-    if (ClearRects.empty()) return D3D_OK;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
   }
   Raster->Clear(CurrentTarget(), flags, color, z, stencil, ClearRects.data(),
                 static_cast<int>(ClearRects.size()));
@@ -146,6 +151,16 @@ void Device::ResolveDrawState() {
 
 HRESULT Device::DrawVertices(D3DPRIMITIVETYPE type, UINT primitives, const uint8_t* data,
                              UINT stride) {
+  // The scratch buffers only grow when a draw is larger than any before it.
+  try {
+    return DecodeAndSubmit(type, primitives, data, stride);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const uint8_t* data,
+                                UINT stride) {
   FvfLayout layout;
   DecodeFvf(State.VertexShader, &layout);
   const uint64_t count = VertexCountFor(type, primitives);

@@ -35,7 +35,11 @@ HRESULT Device::ApplyStateBlock(DWORD token) {
   if (Recording) return D3DERR_INVALIDCALL;
   auto it = StateBlocks.find(token);
   if (it == StateBlocks.end()) return D3DERR_INVALIDCALL;
-  ApplyFrom(*it->second);
+  try {
+    ApplyFrom(*it->second);  // a light new to the device takes memory
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
   return D3D_OK;
 }
 

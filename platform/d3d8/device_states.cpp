@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace qm::d3d8 {
 
@@ -30,6 +31,18 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
       r.m[i][j] = sum;
     }
   return r;
+}
+
+// Runs a change that may need memory; running out answers E_OUTOFMEMORY instead of throwing
+// across the interface.
+template <typename Change>
+HRESULT Guarded(Change change) {
+  try {
+    change();
+    return D3D_OK;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
 }
 
 // A light that LightEnable switches on before SetLight ever described it: white, directional,
@@ -110,8 +123,7 @@ void Device::ApplyStream(VertexBuffer* buffer, UINT stride) {
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   if (!FindRenderState(state)) return D3DERR_INVALIDCALL;
   if (Recording) {
-    Recording->RecordRenderState(state, value);
-    return D3D_OK;
+    return Guarded([&] { Recording->RecordRenderState(state, value); });
   }
   State.RenderStates[state] = value;
   return D3D_OK;
@@ -126,8 +138,7 @@ HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
   if (stage >= StageCount || !FindStageState(type)) return D3DERR_INVALIDCALL;
   if (Recording) {
-    Recording->RecordStageState(stage, type, value);
-    return D3D_OK;
+    return Guarded([&] { Recording->RecordStageState(stage, type, value); });
   }
   State.StageStates[stage][type] = value;
   return D3D_OK;
@@ -155,8 +166,7 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
     if (!ours) return D3DERR_INVALIDCALL;
   }
   if (Recording) {
-    Recording->RecordTexture(stage, texture);
-    return D3D_OK;
+    return Guarded([&] { Recording->RecordTexture(stage, texture); });
   }
   ApplyTexture(stage, texture);
   return D3D_OK;
@@ -180,8 +190,7 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* data, UINT 
     if (!buffer) return D3DERR_INVALIDCALL;
   }
   if (Recording) {
-    Recording->RecordStream(data, stride);
-    return D3D_OK;
+    return Guarded([&] { Recording->RecordStream(data, stride); });
   }
   ApplyStream(buffer, stride);
   return D3D_OK;
@@ -242,8 +251,7 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, CONST D3DMATRIX* matri
   DWORD slot;
   if (!matrix || !TransformSlotOf(state, &slot)) return D3DERR_INVALIDCALL;
   if (Recording) {
-    Recording->RecordTransform(slot, *matrix);
-    return D3D_OK;
+    return Guarded([&] { Recording->RecordTransform(slot, *matrix); });
   }
   State.Transforms[slot] = *matrix;
   return D3D_OK;
@@ -261,8 +269,7 @@ HRESULT Device::MultiplyTransform(D3DTRANSFORMSTATETYPE state, CONST D3DMATRIX* 
   if (!matrix || !TransformSlotOf(state, &slot)) return D3DERR_INVALIDCALL;
   const D3DMATRIX product = Multiply(*matrix, State.Transforms[slot]);
   if (Recording) {
-    Recording->RecordTransform(slot, product);
-    return D3D_OK;
+    return Guarded([&] { Recording->RecordTransform(slot, product); });
   }
   State.Transforms[slot] = product;
   return D3D_OK;
@@ -316,12 +323,12 @@ HRESULT Device::SetLight(DWORD index, CONST D3DLIGHT8* light) {
     return D3DERR_INVALIDCALL;
   if (light->Range < 0.0f || std::isnan(light->Range)) return D3DERR_INVALIDCALL;
   if (Recording) {
-    Recording->RecordLight(index, *light);
-    return D3D_OK;
+    return Guarded([&] { Recording->RecordLight(index, *light); });
   }
-  auto [it, fresh] = State.Lights.try_emplace(index, LightSlot{*light, FALSE});
-  if (!fresh) it->second.Light = *light;
-  return D3D_OK;
+  return Guarded([&] {
+    auto [it, fresh] = State.Lights.try_emplace(index, LightSlot{*light, FALSE});
+    if (!fresh) it->second.Light = *light;
+  });
 }
 
 HRESULT Device::GetLight(DWORD index, D3DLIGHT8* light) {
@@ -334,13 +341,13 @@ HRESULT Device::GetLight(DWORD index, D3DLIGHT8* light) {
 
 HRESULT Device::LightEnable(DWORD index, BOOL enable) {
   if (Recording) {
-    Recording->RecordLightEnable(index, enable ? TRUE : FALSE);
-    return D3D_OK;
+    return Guarded([&] { Recording->RecordLightEnable(index, enable ? TRUE : FALSE); });
   }
-  auto [it, fresh] = State.Lights.try_emplace(index, LightSlot{DefaultLight(), FALSE});
-  (void)fresh;
-  it->second.Enabled = enable ? TRUE : FALSE;
-  return D3D_OK;
+  return Guarded([&] {
+    auto [it, fresh] = State.Lights.try_emplace(index, LightSlot{DefaultLight(), FALSE});
+    (void)fresh;
+    it->second.Enabled = enable ? TRUE : FALSE;
+  });
 }
 
 HRESULT Device::GetLightEnable(DWORD index, BOOL* enable) {
@@ -354,8 +361,7 @@ HRESULT Device::GetLightEnable(DWORD index, BOOL* enable) {
 HRESULT Device::SetClipPlane(DWORD index, CONST float* plane) {
   if (!plane || index >= ClipPlaneSlots) return D3DERR_INVALIDCALL;
   if (Recording) {
-    Recording->RecordClipPlane(index, plane);
-    return D3D_OK;
+    return Guarded([&] { Recording->RecordClipPlane(index, plane); });
   }
   std::memcpy(State.ClipPlanes[index], plane, sizeof(State.ClipPlanes[index]));
   return D3D_OK;

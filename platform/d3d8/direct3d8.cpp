@@ -321,5 +321,9 @@ HRESULT Direct3D8::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow,
 
 IDirect3D8* WINAPI Direct3DCreate8(UINT SDKVersion) {
   if (SDKVersion != D3D_SDK_VERSION) return nullptr;
-  return new (std::nothrow) qm::d3d8::Direct3D8();
+  try {
+    return new qm::d3d8::Direct3D8();
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // no Direct3D object can be made
+  }
 }

@@ -7,8 +7,8 @@ namespace qm::d3d8 {
 template <class Interface>
 ResourceBase<Interface>::ResourceBase(Device* device, D3DPOOL pool)
     : TrackedResource(pool), Dev(device) {
+  Dev->Track(this);  // may throw when out of memory; nothing is held yet then
   Dev->HoldInternal();
-  Dev->Track(this);
 }
 
 template <class Interface>

@@ -39,9 +39,14 @@ Surface* Surface::Make(Device* device, SurfaceRole role, Texture* container, UIN
     return nullptr;
   }
   if (role == SurfaceRole::Image) {
+    try {
+      device->Track(s);
+    } catch (const std::bad_alloc&) {
+      delete s;
+      return nullptr;
+    }
     s->Refs = 1;
     device->HoldInternal();
-    device->Track(s);
   }
   return s;
 }

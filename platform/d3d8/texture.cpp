@@ -23,8 +23,12 @@ HRESULT Texture::Make(Device* device, UINT width, UINT height, UINT levels, DWOR
   const UINT chain = FullChainLength(width, height);
   if (levels == 0) levels = chain;
   if (levels > chain) return D3DERR_INVALIDCALL;
-  Texture* t = new (std::nothrow) Texture(device, pool);
-  if (!t) return E_OUTOFMEMORY;
+  Texture* t = nullptr;
+  try {
+    t = new Texture(device, pool);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
   try {
     t->Levels.reserve(levels);
   } catch (const std::bad_alloc&) {

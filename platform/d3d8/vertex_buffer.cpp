@@ -9,8 +9,12 @@ namespace qm::d3d8 {
 
 HRESULT VertexBuffer::Make(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                            VertexBuffer** out) {
-  VertexBuffer* vb = new (std::nothrow) VertexBuffer(device, pool);
-  if (!vb) return E_OUTOFMEMORY;
+  VertexBuffer* vb = nullptr;
+  try {
+    vb = new VertexBuffer(device, pool);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
   try {
     vb->Bytes.assign(length, 0);
   } catch (const std::bad_alloc&) {
