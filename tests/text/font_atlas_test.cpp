@@ -20,9 +20,9 @@ struct ReferenceFont {
   HDC dc = nullptr;
   HFONT font = nullptr;
   HGDIOBJ previous = nullptr;
-  ReferenceFont(int height, int weight, const char* face) {
+  ReferenceFont(int height, int weight, const char* face, bool italic = false) {
     dc = CreateCompatibleDC(nullptr);
-    font = CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+    font = CreateFontA(height, 0, 0, 0, weight, italic, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH, face);
     previous = SelectObject(dc, font);
   }
@@ -207,6 +207,53 @@ TEST_F(FontAtlasTest, TexelsAreTheConvertedGdiCoverage) {
     EXPECT_GT(covered, 0) << c << " has fully covered texels";
     SelectObject(reference.dc, old);
     DeleteObject(bitmap);
+  }
+}
+
+// The cells of one character, rendered alone with the reference font, against the atlas.
+bool CellHoldsGdiGlyph(const CD3DFont& font, const ReferenceFont& reference, char c) {
+  const Cell cell = CellOf(font, static_cast<unsigned char>(c));
+  const LONG w = cell.right - cell.left, h = cell.bottom - cell.top;
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(reference.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap) return false;
+  HGDIOBJ old = SelectObject(reference.dc, bitmap);
+  SetTextColor(reference.dc, RGB(255, 255, 255));
+  SetBkColor(reference.dc, 0);
+  ExtTextOutA(reference.dc, 0, 0, ETO_OPAQUE, nullptr, &c, 1, nullptr);
+  bool same = true;
+  {
+    AtlasTexels texels(font.Texture);
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    for (LONG y = 0; y < h && same; ++y)
+      for (LONG x = 0; x < w && same; ++x) same = texels(cell.left + x, cell.top + y) == CoverageToTexel(pixels[y * w + x]);
+  }
+  SelectObject(reference.dc, old);
+  DeleteObject(bitmap);
+  return same;
+}
+
+TEST_F(FontAtlasTest, BoldAndItalicFlagsReachTheGdiFont) {
+  HDC screen = CreateCompatibleDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  DeleteDC(screen);
+  if (dpi != 96) GTEST_SKIP() << "logical DPI is " << dpi << ", the cases are for 96";
+  const struct {
+    DWORD flags;
+    int weight;
+    bool italic;
+  } cases[] = {{0, FW_NORMAL, false}, {FontFlagBold, FW_BOLD, false}, {FontFlagItalic, FW_NORMAL, true},
+               {FontFlagBold | FontFlagItalic | FontFlagDepthTest | 0x100, FW_BOLD, true}};
+  for (const auto& c : cases) {
+    CD3DFont font("Arial", 48, c.flags);
+    ASSERT_EQ(font.CreateDeviceResources(Device), S_OK);
+    for (const auto& other : cases) {
+      const bool same = other.weight == c.weight && other.italic == c.italic;
+      EXPECT_EQ(CellHoldsGdiGlyph(font, ReferenceFont(-64, other.weight, "Arial", other.italic), 'k'), same)
+          << "flags " << c.flags << " against weight " << other.weight << " italic " << other.italic;
+    }
   }
 }
 
