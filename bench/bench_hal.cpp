@@ -1,25 +1,42 @@
-// The demo's frame at the raster back-end level, on REF and on HAL: 760 x 265 X8R8G8B8, a full
-// clear to 0x00008800, one line of the atlas font (1024 x 1024 A4R4G4B4 atlas, alpha test,
+// The demo's frame on REF and on HAL, two ways.
+//
+// Through IDirect3DDevice8 with the real fonts (DemoFrame/...): the demo's three fonts (48-point
+// Arial atlas font, 48-point Arial Dot3 font, 12-point bold Arial), its eight texts at their
+// places and colours, Clear to EndScene, then a read lock of the back buffer so that every pixel
+// has been written when an iteration ends (no Present).
+//
+//   DemoFrame/REF               the reference device
+//   DemoFrame/HAL/1             the HAL device drawing on one thread
+//   DemoFrame/HAL/0             the HAL device with one worker per hardware thread
+//   DemoFrame/HAL/1/1920x1080   the same texts on a full-HD back buffer, one thread
+//
+// At the raster back-end level (SyntheticFrame/...), without the API layer, from a synthetic
+// layout: 760 x 265 X8R8G8B8, a full clear to 0x00008800, one line of the atlas font (1024 x 1024 A4R4G4B4 atlas, alpha test,
 // blending), two Dot3 lines (1024 x 1024 A8R8G8B8 normal map, DOTPRODUCT3 then MODULATE), five
 // lines of the 12-point font (256 x 256 A4R4G4B4 atlas); about 220 glyph quads sent in batches of
 // at most 50 characters as the fonts send them. The atlases are synthetic (a deterministic
 // coverage pattern with about half of each cell inked). Finish() is inside the timed loop, so
 // every pixel of the frame is written when an iteration ends.
 //
-//   DemoFrame/REF               the reference back end
-//   DemoFrame/HAL/1             the fast back end on one thread
-//   DemoFrame/HAL/0             the fast back end with one worker per hardware thread
-//   DemoFrame/HAL/1/1920x1080   the same texts on a full-HD target, one thread
-//   DemoFrame/HAL/1/Immediate   one thread, drawing at submission instead of at Finish()
+//   SyntheticFrame/REF, SyntheticFrame/HAL/1, SyntheticFrame/HAL/0, SyntheticFrame/HAL/1/1920x1080
+//   SyntheticFrame/HAL/1/Immediate   one thread, drawing at submission instead of at Finish()
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <d3d8.h>
+#include <d3dx8.h>
 
 #include "platform/d3d8/raster/backend.h"
 #include "platform/d3d8/raster/hal/hal_backend.h"
+#include "platform/d3d8/window_bridge.h"
+#include "text/d3d_font.h"
+#include "text/d3d_font_dot3.h"
 
 namespace {
 
@@ -190,7 +207,7 @@ int DrawLine(Backend& backend, const Scene& scene, const Line& line, std::vector
   return quads;
 }
 
-void DemoFrame(benchmark::State& st, std::unique_ptr<Backend> (*make)(), int width, int height) {
+void SyntheticFrame(benchmark::State& st, std::unique_ptr<Backend> (*make)(), int width, int height) {
   Scene scene(width, height);
   std::unique_ptr<Backend> backend = make();
   std::vector<Vertex> batch;
@@ -224,14 +241,144 @@ const bool kRegistered = [] {
     int Width, Height;
   };
   static const Entry kEntries[] = {
-      {"DemoFrame/REF", &MakeRef, kWidth, kHeight},
-      {"DemoFrame/HAL/1", &MakeHal1, kWidth, kHeight},
-      {"DemoFrame/HAL/0", &MakeHalAll, kWidth, kHeight},
-      {"DemoFrame/HAL/1/1920x1080", &MakeHal1, 1920, 1080},
-      {"DemoFrame/HAL/1/Immediate", &MakeHalImmediate, kWidth, kHeight},
+      {"SyntheticFrame/REF", &MakeRef, kWidth, kHeight},
+      {"SyntheticFrame/HAL/1", &MakeHal1, kWidth, kHeight},
+      {"SyntheticFrame/HAL/0", &MakeHalAll, kWidth, kHeight},
+      {"SyntheticFrame/HAL/1/1920x1080", &MakeHal1, 1920, 1080},
+      {"SyntheticFrame/HAL/1/Immediate", &MakeHalImmediate, kWidth, kHeight},
   };
   for (const Entry& e : kEntries) {
-    benchmark::RegisterBenchmark(e.Name, [e](benchmark::State& st) { DemoFrame(st, e.Make, e.Width, e.Height); })
+    benchmark::RegisterBenchmark(e.Name, [e](benchmark::State& st) { SyntheticFrame(st, e.Make, e.Width, e.Height); })
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
+// ---------------------------------------------------------------------------------------------
+// The frame through the device, with the real fonts
+// ---------------------------------------------------------------------------------------------
+
+// The demo's eight texts (rows of its frame table); the statistics line as the framework writes it.
+struct DeviceRow {
+  int Font;  // 0 large, 1 Dot3 lit from the mouse, 2 Dot3 lit from the orbit, 3 small
+  float X, Y;
+  D3DCOLOR Color;
+  const char* Text;
+};
+const DeviceRow kDeviceRows[] = {
+    {0, 20, 75, 0xFFFF0000, "CD3DFont.DrawText"},
+    {1, 20, 135, 0xFF0000FF, "TD3DFontDot3.DrawText"},
+    {2, 20, 190, 0xFFA0D500, "www.quillmark.example"},
+    {3, 2, 0, 0xFFFFFF00, "60.00 fps (760x265x32)"},
+    {3, 5, 20, 0xFFFFFFFF, "F\nX\nA / Z"},
+    {3, 45, 20, 0xFFFFFF00, "- Choose different font\n- Modulate 2X\n- Modify color hue of lowest text"},
+    {3, 305, 20, 0xFFFFFFFF, "D\nC"},
+    {3, 320, 20, 0xFFFFFF00, "- Switch Bumped / \"normal texture\" view\n- Blend to Black / Back buffer"},
+};
+
+class DeviceFrame {
+ public:
+  // workers: the HAL device's worker count (through QM_HAL_WORKERS, read when the device is made).
+  DeviceFrame(D3DDEVTYPE type, int workers, UINT width, UINT height) {
+    qm::bridge::OverrideWindowBridge(qm::bridge::HeadlessWindowBridge());
+    const std::string count = std::to_string(workers);
+    setenv("QM_HAL_WORKERS", count.c_str(), 1);
+    D3D = Direct3DCreate8(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = width;
+    pp.BackBufferHeight = height;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.hDeviceWindow = reinterpret_cast<HWND>(0x1230);
+    pp.Windowed = TRUE;
+    if (D3D) {
+      D3D->CreateDevice(D3DADAPTER_DEFAULT, type, pp.hDeviceWindow,
+                        D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE, &pp, &Device);
+    }
+    unsetenv("QM_HAL_WORKERS");
+    if (!Device) return;
+    Large = std::make_unique<CD3DFont>("Arial", 48, 0);
+    Dot3 = std::make_unique<TD3DFontDot3>("Arial", 48, 0);
+    Small = std::make_unique<CD3DFont>("Arial", 12, FontFlagBold);
+    // The font operations are not virtual: each is called on its own class.
+    Ready = SUCCEEDED(Large->CreateDeviceResources(Device)) && SUCCEEDED(Large->CreateResetResources()) &&
+            SUCCEEDED(Dot3->CreateDeviceResources(Device)) && SUCCEEDED(Dot3->CreateResetResources()) &&
+            SUCCEEDED(Small->CreateDeviceResources(Device)) && SUCCEEDED(Small->CreateResetResources());
+    // The demo's scene defaults (its reset resources): dithering on, among others.
+    Device->SetRenderState(D3DRS_DITHERENABLE, TRUE);
+  }
+
+  ~DeviceFrame() {
+    Large.reset();
+    Dot3.reset();
+    Small.reset();
+    if (Device) Device->Release();
+    if (D3D) D3D->Release();
+    qm::bridge::OverrideWindowBridge(nullptr);
+  }
+
+  bool Usable() const { return Device && Ready; }
+
+  void Draw() {
+    Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00008800, 1.0f, 0);
+    Device->BeginScene();
+    for (const DeviceRow& row : kDeviceRows) {
+      switch (row.Font) {
+        case 0: Large->DrawText(row.X, row.Y, row.Color, row.Text, 0); break;
+        case 3: Small->DrawText(row.X, row.Y, row.Color, row.Text, 0); break;
+        default:
+          // The mouse near the window's centre; the orbit a quarter turn on.
+          Dot3->SetLightDirection(row.Font == 1 ? D3DXVECTOR3{0.3f, -0.2f, 0.93f} : D3DXVECTOR3{0.0f, 1.0f, 0.6f});
+          Dot3->DrawText(row.X, row.Y, row.Color, row.Text, 0);
+          break;
+      }
+    }
+    Device->EndScene();
+    // A read lock of the back buffer waits for every queued draw.
+    IDirect3DSurface8* back = nullptr;
+    if (SUCCEEDED(Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back))) {
+      D3DLOCKED_RECT locked;
+      if (SUCCEEDED(back->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+        benchmark::DoNotOptimize(locked.pBits);
+        back->UnlockRect();
+      }
+      back->Release();
+    }
+  }
+
+ private:
+  IDirect3D8* D3D = nullptr;
+  IDirect3DDevice8* Device = nullptr;
+  std::unique_ptr<CD3DFont> Large, Small;
+  std::unique_ptr<TD3DFontDot3> Dot3;
+  bool Ready = true;
+};
+
+void DemoFrame(benchmark::State& st, D3DDEVTYPE type, int workers, UINT width, UINT height) {
+  DeviceFrame frame(type, workers, width, height);
+  if (!frame.Usable()) {
+    st.SkipWithError("no device or no font resources");
+    return;
+  }
+  for (auto _ : st) frame.Draw();
+}
+
+const bool kDeviceRegistered = [] {
+  struct Entry {
+    const char* Name;
+    D3DDEVTYPE Type;
+    int Workers;
+    UINT Width, Height;
+  };
+  static const Entry kEntries[] = {
+      {"DemoFrame/REF", D3DDEVTYPE_REF, 1, 760, 265},
+      {"DemoFrame/HAL/1", D3DDEVTYPE_HAL, 1, 760, 265},
+      {"DemoFrame/HAL/0", D3DDEVTYPE_HAL, 0, 760, 265},
+      {"DemoFrame/HAL/1/1920x1080", D3DDEVTYPE_HAL, 1, 1920, 1080},
+  };
+  for (const Entry& e : kEntries) {
+    benchmark::RegisterBenchmark(e.Name, [e](benchmark::State& st) { DemoFrame(st, e.Type, e.Workers, e.Width, e.Height); })
         ->Unit(benchmark::kMillisecond);
   }
   return true;

@@ -34,19 +34,52 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile) {
   const int alphaMode = d.Dot3AlphaMode;
   const __m128i lane0123 = _mm_set_epi32(3, 2, 1, 0);
 
+  // Glyph quads map texels to pixels along the axes: v then depends on the row alone (one
+  // value for the whole row) and u on the column alone, so four neighbouring pixels usually read
+  // four neighbouring texels of one row, which one load fetches. u is still computed per pixel
+  // as the reference computes it.
+  const bool axisAligned = t.Tex[sm.TexSet][0].Dy == 0.0f && t.Tex[sm.TexSet][1].Dx == 0.0f;
+  const __m128 texW = _mm_set1_ps(float(sm.Width));
+  const __m128i maskU = _mm_set1_epi32(sm.MaskU);
+  int rowJ = -1;
+  __m128 fy = _mm_setzero_ps(), uRow = _mm_setzero_ps();
+  int v0 = 0;
+  const uint8_t* texRow = nullptr;
+
   return WalkTriangle(t, tile, [&](int gx, int j, unsigned lanes) {
     const Group32 g(color.Pixels + size_t(j) * color.Pitch, gx, color.Width);
     const __m128 fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(gx - t.OriginX), lane0123));
-    const __m128 fy = _mm_set1_ps(float(j - t.OriginY));
-    const __m128i tex = FetchWrapped<Format>(sm, EvalPlane(pu, fx, fy), EvalPlane(pv, fx, fy));
+    if (j != rowJ) {
+      rowJ = j;
+      fy = _mm_set1_ps(float(j - t.OriginY));
+      uRow = _mm_mul_ps(pu.Dy, fy);
+      if (axisAligned) {
+        v0 = _mm_cvtsi128_si32(WrappedIndex(sm, pu.A, EvalPlane(pv, fx, fy)).V);
+        texRow = sm.Pixels + size_t(v0) * sm.Pitch;
+      }
+    }
+    __m128i raw;
+    if (axisAligned) {
+      const __m128 u = _mm_add_ps(_mm_add_ps(pu.A, _mm_mul_ps(pu.Dx, fx)), uRow);
+      const __m128i iu = _mm_and_si128(FloorToTexel(_mm_mul_ps(u, texW)), maskU);
+      const int u0 = _mm_cvtsi128_si32(iu);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(iu, _mm_add_epi32(_mm_set1_epi32(u0), lane0123))) == 0xFFFF) {
+        raw = LoadRawRun<Format>(texRow + size_t(u0) * TexelBytes<Format>());
+      } else {
+        raw = GatherRaw<Format>(sm, {iu, _mm_set1_epi32(v0)});
+      }
+    } else {
+      raw = GatherRaw<Format>(sm, WrappedIndex(sm, EvalPlane(pu, fx, fy), EvalPlane(pv, fx, fy)));
+    }
 
     if (zeroKills) {
-      const __m128i zero = _mm_cmpeq_epi32(_mm_srli_epi32(tex, 24), _mm_setzero_si128());
-      if ((unsigned(_mm_movemask_ps(_mm_castsi128_ps(zero))) & lanes) == lanes) {
+      const unsigned zero = unsigned(_mm_movemask_ps(_mm_castsi128_ps(RawAlphaZero<Format>(raw))));
+      if ((zero & lanes) == lanes) {
         if (zeroWrites) g.Store(_mm_or_si128(g.Load(), xbits), lanes);
         return;
       }
     }
+    const __m128i tex = DecodeRaw<Format>(raw);
 
     Px src;
     if constexpr (K == Kernel::ModulateTexture) {

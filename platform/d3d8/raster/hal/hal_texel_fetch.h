@@ -22,14 +22,25 @@ inline bool CanFetchWrapped(const SimdSampler& sm) {
 }
 
 template <uint32_t Format>
-inline __m128i FetchWrapped(const SimdSampler& sm, __m128 u, __m128 v) {
-  const __m128i iu = _mm_and_si128(FloorToTexel(_mm_mul_ps(u, _mm_set1_ps(float(sm.Width)))),
-                                   _mm_set1_epi32(sm.MaskU));
-  const __m128i iv = _mm_and_si128(FloorToTexel(_mm_mul_ps(v, _mm_set1_ps(float(sm.Height)))),
-                                   _mm_set1_epi32(sm.MaskV));
-  constexpr int bpp = Format == FormatA4R4G4B4 ? 2 : 4;
-  // (iu, iv) as 16-bit pairs times (bpp, pitch): iu * bpp + iv * pitch per lane.
-  const __m128i off = _mm_madd_epi16(_mm_or_si128(iu, _mm_slli_epi32(iv, 16)),
+constexpr int TexelBytes() {
+  return Format == FormatA4R4G4B4 ? 2 : 4;
+}
+
+// The wrapped texel indices of four (u, v).
+struct TexelIndex {
+  __m128i U, V;
+};
+inline TexelIndex WrappedIndex(const SimdSampler& sm, __m128 u, __m128 v) {
+  return {_mm_and_si128(FloorToTexel(_mm_mul_ps(u, _mm_set1_ps(float(sm.Width)))), _mm_set1_epi32(sm.MaskU)),
+          _mm_and_si128(FloorToTexel(_mm_mul_ps(v, _mm_set1_ps(float(sm.Height)))), _mm_set1_epi32(sm.MaskV))};
+}
+
+// Four texels as stored (32-bit lanes; 16-bit formats zero-extended), gathered one by one.
+template <uint32_t Format>
+inline __m128i GatherRaw(const SimdSampler& sm, const TexelIndex& ix) {
+  constexpr int bpp = TexelBytes<Format>();
+  // (u, v) as 16-bit pairs times (bpp, pitch): u * bpp + v * pitch per lane.
+  const __m128i off = _mm_madd_epi16(_mm_or_si128(ix.U, _mm_slli_epi32(ix.V, 16)),
                                      _mm_set1_epi32(bpp | (sm.Pitch << 16)));
   const uint8_t* base = sm.Pixels;
   const int o0 = _mm_cvtsi128_si32(off);
@@ -42,17 +53,54 @@ inline __m128i FetchWrapped(const SimdSampler& sm, __m128 u, __m128 v) {
     std::memcpy(&t1, base + o1, 4);
     std::memcpy(&t2, base + o2, 4);
     std::memcpy(&t3, base + o3, 4);
-    const __m128i p = _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
-    if constexpr (Format == FormatX8R8G8B8) return _mm_or_si128(p, _mm_set1_epi32(int(0xFF000000u)));
-    return p;
+    return _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
   } else {
     uint16_t t0, t1, t2, t3;
     std::memcpy(&t0, base + o0, 2);
     std::memcpy(&t1, base + o1, 2);
     std::memcpy(&t2, base + o2, 2);
     std::memcpy(&t3, base + o3, 2);
-    return DecodeA4R4G4B4(_mm_set_epi32(t3, t2, t1, t0));
+    return _mm_set_epi32(t3, t2, t1, t0);
   }
+}
+
+// Four consecutive texels of one row, starting at `row` (already offset to the first texel).
+template <uint32_t Format>
+inline __m128i LoadRawRun(const uint8_t* first) {
+  if constexpr (TexelBytes<Format>() == 4) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+  } else {
+    return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first)), _mm_setzero_si128());
+  }
+}
+
+// Lanes whose texel alpha is 0 (formats without alpha: none).
+template <uint32_t Format>
+inline __m128i RawAlphaZero(__m128i raw) {
+  if constexpr (Format == FormatX8R8G8B8) {
+    return _mm_setzero_si128();
+  } else if constexpr (Format == FormatA4R4G4B4) {
+    return _mm_cmpeq_epi32(_mm_and_si128(raw, _mm_set1_epi32(0xF000)), _mm_setzero_si128());
+  } else {
+    return _mm_cmpeq_epi32(_mm_srli_epi32(raw, 24), _mm_setzero_si128());
+  }
+}
+
+// Stored texels to ARGB.
+template <uint32_t Format>
+inline __m128i DecodeRaw(__m128i raw) {
+  if constexpr (Format == FormatX8R8G8B8) {
+    return _mm_or_si128(raw, _mm_set1_epi32(int(0xFF000000u)));
+  } else if constexpr (Format == FormatA4R4G4B4) {
+    return DecodeA4R4G4B4(raw);
+  } else {
+    return raw;
+  }
+}
+
+template <uint32_t Format>
+inline __m128i FetchWrapped(const SimdSampler& sm, __m128 u, __m128 v) {
+  return DecodeRaw<Format>(GatherRaw<Format>(sm, WrappedIndex(sm, u, v)));
 }
 
 inline __m128i FetchWrappedAny(const SimdSampler& sm, __m128 u, __m128 v) {

@@ -1,6 +1,6 @@
 // The SIMD path's walk over the part of a triangle inside a tile: rows of four-pixel groups
-// aligned to multiples of four, coverage from the edge functions reduced to whole pixels in
-// 32-bit lanes. Shared by the general SIMD shader and the kernels specialised per state.
+// aligned to multiples of four, each row's covered interval from exact integer edge bounds.
+// Shared by the general SIMD shader and the kernels specialised per state.
 #pragma once
 
 #include <emmintrin.h>
@@ -27,65 +27,82 @@ inline __m128 EvalPlane(const PlaneV& p, __m128 fx, __m128 fy) {
 
 namespace walk_detail {
 
-// For one sample at the pixel centre, E >= 0 exactly when F = Dx * j - Dy * i + floor(C / 256)
-// >= 0, since E is 256 times an integer plus C.
-struct PixelEdge {
-  int64_t Dx, Dy, C;
-  int64_t At(int64_t i, int64_t j) const { return Dx * j - Dy * i + C; }
+// floor(a / d) for d > 0.
+inline int64_t FloorDiv(int64_t a, int64_t d) {
+  const int64_t q = a / d;
+  return (a % d != 0 && a < 0) ? q - 1 : q;
+}
+
+// One edge as a bound on the column, row by row. For one sample at the pixel centre, E >= 0
+// exactly when F = Dx * j - Dy * i + floor(C / 256) >= 0 (E is 256 times an integer plus C).
+// With N(j) = Dx * j + floor(C / 256): Dy > 0 gives i <= floor(N / Dy), Dy < 0 gives
+// i >= -floor(N / -Dy), Dy == 0 gives the whole row when N >= 0. floor(N / D) is stepped from
+// row to row with its remainder, so every bound is exact.
+struct EdgeBound {
+  int Kind;        // +1 upper bound, -1 lower bound, 0 row test
+  int64_t D;       // |Dy|
+  int64_t Q, R;    // floor(N / D) and N - Q * D (Kind != 0); N itself in Q (Kind == 0)
+  int64_t StepQ, StepR;
+
+  void Start(const EdgeFunction& e, int64_t j) {
+    const int64_t n = e.Dx * j + FloorDiv(e.C, 256);
+    if (e.Dy == 0) {
+      Kind = 0;
+      Q = n;
+      StepQ = e.Dx;
+      return;
+    }
+    Kind = e.Dy > 0 ? 1 : -1;
+    D = e.Dy > 0 ? e.Dy : -e.Dy;
+    Q = FloorDiv(n, D);
+    R = n - Q * D;
+    StepQ = FloorDiv(e.Dx, D);
+    StepR = e.Dx - StepQ * D;
+  }
+  void NextRow() {
+    Q += StepQ;
+    if (Kind == 0) return;
+    R += StepR;
+    if (R >= D) {
+      R -= D;
+      ++Q;
+    }
+  }
 };
-
-inline int64_t FloorDiv256(int64_t a) { return a >= 0 ? a / 256 : -((-a + 255) / 256); }
-
-constexpr int64_t kLaneLimit = int64_t(1) << 30;
 
 }  // namespace walk_detail
 
-// Calls shade(gx, j, lanes) for every group of pixels gx..gx+3 on row j that has a covered pixel
-// inside the tile and the triangle's box; lanes has bit k set for pixel gx + k. Returns false,
-// having called nothing, when an edge value could leave 32 bits.
+// Calls shade(gx, j, lanes) for every group of pixels gx..gx+3 (gx a multiple of four) on row j
+// that has a covered pixel inside the tile and the triangle's box; lanes has bit k set for pixel
+// gx + k. The covered pixels of a row are the interval that the three edge bounds leave.
 template <typename Shade>
 inline bool WalkTriangle(const TriangleSetup& t, const Rect& tile, Shade&& shade) {
   using namespace walk_detail;
   const int x0 = std::max(t.MinX, tile.X1), x1 = std::min(t.MaxX, tile.X2 - 1);
   const int y0 = std::max(t.MinY, tile.Y1), y1 = std::min(t.MaxY, tile.Y2 - 1);
   if (x0 > x1 || y0 > y1) return true;
-  const int gx0 = x0 & ~3;
-  const int xr = x1 + 3;
-
-  // An edge is linear, so the corners of the walked box bound every value the walk meets.
-  PixelEdge e[3];
-  for (int k = 0; k < 3; ++k) {
-    e[k] = {t.Edges[k].Dx, t.Edges[k].Dy, FloorDiv256(t.Edges[k].C)};
-    if (e[k].Dx > kLaneLimit || -e[k].Dx > kLaneLimit || 4 * e[k].Dy > kLaneLimit ||
-        -4 * e[k].Dy > kLaneLimit) {
-      return false;
-    }
-    const int64_t c[4] = {e[k].At(gx0, y0), e[k].At(xr, y0), e[k].At(gx0, y1), e[k].At(xr, y1)};
-    for (int64_t v : c) {
-      if (v > kLaneLimit || -v > kLaneLimit) return false;
-    }
-  }
-
-  __m128i step[3], laneOffset[3];
-  for (int k = 0; k < 3; ++k) {
-    const int32_t dy = int32_t(e[k].Dy);
-    laneOffset[k] = _mm_set_epi32(-3 * dy, -2 * dy, -dy, 0);
-    step[k] = _mm_set1_epi32(-4 * dy);
-  }
+  EdgeBound e[3];
+  for (int k = 0; k < 3; ++k) e[k].Start(t.Edges[k], y0);
   for (int j = y0; j <= y1; ++j) {
-    __m128i f0 = _mm_add_epi32(_mm_set1_epi32(int32_t(e[0].At(gx0, j))), laneOffset[0]);
-    __m128i f1 = _mm_add_epi32(_mm_set1_epi32(int32_t(e[1].At(gx0, j))), laneOffset[1]);
-    __m128i f2 = _mm_add_epi32(_mm_set1_epi32(int32_t(e[2].At(gx0, j))), laneOffset[2]);
-    for (int gx = gx0; gx <= x1; gx += 4) {
-      const __m128i any = _mm_or_si128(f0, _mm_or_si128(f1, f2));
-      unsigned lanes = ~unsigned(_mm_movemask_ps(_mm_castsi128_ps(any))) & 0xFu;
-      f0 = _mm_add_epi32(f0, step[0]);
-      f1 = _mm_add_epi32(f1, step[1]);
-      f2 = _mm_add_epi32(f2, step[2]);
-      if (!lanes) continue;
-      if (gx < x0) lanes &= 0xFu << (x0 - gx);
-      if (gx + 3 > x1) lanes &= 0xFu >> (gx + 3 - x1);
-      if (lanes) shade(gx, j, lanes);
+    int64_t lo = x0, hi = x1;
+    bool empty = false;
+    for (int k = 0; k < 3; ++k) {
+      if (e[k].Kind > 0) {
+        hi = std::min(hi, e[k].Q);
+      } else if (e[k].Kind < 0) {
+        lo = std::max(lo, -e[k].Q);
+      } else {
+        empty |= e[k].Q < 0;
+      }
+      e[k].NextRow();
+    }
+    if (empty || lo > hi) continue;
+    const int first = int(lo), last = int(hi);
+    for (int gx = first & ~3; gx <= last; gx += 4) {
+      unsigned lanes = 0xFu;
+      if (gx < first) lanes &= 0xFu << (first - gx);
+      if (gx + 3 > last) lanes &= 0xFu >> (gx + 3 - last);
+      shade(gx, j, lanes);
     }
   }
   return true;
