@@ -120,8 +120,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
       width = 640 + m.left() + m.right();
       height = 480 + m.top() + m.bottom();
     }
-    top->resize(std::max(1, width - m.left() - m.right()), std::max(1, height - m.top() - m.bottom()));
-    if (x != CW_USEDEFAULT) top->move(x, y == CW_USEDEFAULT ? 0 : y);
+    const QSize inner(std::max(1, width - m.left() - m.right()), std::max(1, height - m.top() - m.bottom()));
+    if (x != CW_USEDEFAULT)
+      top->setGeometry(QRect(QPoint(x + m.left(), (y == CW_USEDEFAULT ? 0 : y) + m.top()), inner));
+    else
+      top->resize(inner);
     NoteProgramGeometryChange(*w);
     ApplyTopLevelStyle(*w);
     LayoutTopLevel(*w);

@@ -315,18 +315,21 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     ShowWindow(window, SW_HIDE);
     return TRUE;
   }
+  // Qt's idea of the frame may lag behind a style change, so the widget's own (client)
+  // geometry is set, with the frame we count placed around it.
   const QMargins m = FrameMarginsFor(*w);
+  QRect target = widget->geometry();
   if (!(flags & SWP_NOSIZE)) {
     const QSize inner(std::max(0, width - m.left() - m.right()), std::max(0, height - m.top() - m.bottom()));
     if (!(w->Style & WS_THICKFRAME) && HasFrame(w->Style) && w->Kind == WindowKind::TopLevel) widget->setFixedSize(inner);
-    widget->resize(inner);
+    target.setSize(inner);
   }
-  if (!(flags & SWP_NOMOVE)) {
-    // The outer rectangle's corner is where the frame begins.
-    if (widget->isVisible() || m.isNull())
-      widget->move(x, y);
+  if (!(flags & SWP_NOMOVE)) target.moveTopLeft(QPoint(x + m.left(), y + m.top()));
+  if (target != widget->geometry()) {
+    if (flags & SWP_NOMOVE)
+      widget->resize(target.size());
     else
-      widget->move(x + m.left(), y + m.top());
+      widget->setGeometry(target);
   }
   LayoutTopLevel(*w);
   if ((flags & SWP_SHOWWINDOW) && !widget->isVisible()) ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
