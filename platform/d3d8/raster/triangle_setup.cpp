@@ -23,6 +23,13 @@ int64_t Snap(float v) { return int64_t(std::floor(double(v) * kSubpixel + 0.5));
 // floor(a / 256) for any sign.
 int64_t FloorDiv256(int64_t a) { return a >= 0 ? a / kSubpixel : -((-a + kSubpixel - 1) / kSubpixel); }
 
+// double to float, saturating at the largest finite float: attributes may be any finite float,
+// and a steep plane of huge values must not overflow the conversion.
+float ToFloat(double v) {
+  constexpr double kMax = 3.4028234663852886e38;
+  return float(v > kMax ? kMax : (v < -kMax ? -kMax : v));
+}
+
 // The plane through three values at positions (x[k], y[k]) relative to the origin pixel centre.
 Plane MakePlane(const double x[3], const double y[3], double a0, double a1, double a2,
                 double area) {
@@ -31,7 +38,7 @@ Plane MakePlane(const double x[3], const double y[3], double a0, double a1, doub
   const double dx = ((a1 - a0) * e2y - (a2 - a0) * e1y) / area;
   const double dy = ((a2 - a0) * e1x - (a1 - a0) * e2x) / area;
   const double a = a0 - dx * x[0] - dy * y[0];
-  return {float(a), float(dx), float(dy)};
+  return {ToFloat(a), ToFloat(dx), ToFloat(dy)};
 }
 
 }  // namespace
