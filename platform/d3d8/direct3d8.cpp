@@ -243,7 +243,6 @@ HRESULT Direct3D8::ValidatePresentParameters(UINT adapter, D3DDEVTYPE type, HWND
   if (p.Flags && p.MultiSampleType != D3DMULTISAMPLE_NONE) return D3DERR_INVALIDCALL;
 
   if (p.Windowed) {
-    if (p.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC) { /* paced like COPY: windows never wait */ }
     if (p.BackBufferWidth == 0 || p.BackBufferHeight == 0) {
       int w = 0, h = 0;
       if (!bridge->GetClientSize(window, &w, &h)) return D3DERR_INVALIDCALL;

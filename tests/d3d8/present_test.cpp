@@ -36,6 +36,35 @@ TEST_F(PresentTest, PresentHandsTheBackBufferToTheWindow) {
   EXPECT_EQ(Device->Present(&r, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
 }
 
+TEST_F(PresentTest, PresentShowsWhatTheBackEndsResolveGives) {
+  for (D3DFORMAT format : {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5}) {
+    D3DPRESENT_PARAMETERS pp = WindowedParams(FakeWindow(8), 8, 4);
+    pp.BackBufferFormat = format;
+    IDirect3DDevice8* device = nullptr;
+    ASSERT_EQ(D3D->CreateDevice(0, D3DDEVTYPE_HAL, FakeWindow(8), 0x40, &pp, &device), D3D_OK);
+    IDirect3DSurface8* back = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(back->LockRect(&lr, nullptr, 0), D3D_OK);
+    uint32_t seed = 12345;
+    for (int y = 0; y < 4; ++y)
+      for (int i = 0; i < lr.Pitch; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        static_cast<uint8_t*>(lr.pBits)[y * lr.Pitch + i] = static_cast<uint8_t>(seed >> 24);
+      }
+    qm::raster::SurfaceView view{static_cast<uint8_t*>(lr.pBits), 8, 4, lr.Pitch, static_cast<uint32_t>(format), 1, 0};
+    uint32_t expected[32];
+    qm::raster::Resolve(view, expected, 8 * 4);
+    back->UnlockRect();
+    back->Release();
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    qm::seams::PresentedFrame frame;
+    ASSERT_TRUE(qm::seams::LastPresentedFrame(FakeWindow(8), &frame));
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(frame.Pixels[i], expected[i]) << format << " pixel " << i;
+    EXPECT_EQ(device->Release(), 0u);
+  }
+}
+
 TEST_F(PresentTest, TheCursorIsCompositedAtItsHotSpot) {
   qm::seams::SetHeadlessClientSize(Window, 64, 32);  // client and back buffer the same size
   IDirect3DSurface8* image = nullptr;
