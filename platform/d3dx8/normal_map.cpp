@@ -35,6 +35,13 @@ uint32_t Encode(double n) {
   return v > 255.0 ? 255u : uint32_t(v);
 }
 
+// The texel of the normal normalize(nx, ny, 1), alpha 255.
+uint32_t EncodeNormal(double nx, double ny) {
+  double length = std::sqrt(nx * nx + ny * ny + 1.0);
+  if (!std::isfinite(length)) length = 1.0;  // an infinite or NaN amplitude: keep going
+  return 0xFF000000u | (Encode(nx / length) << 16) | (Encode(ny / length) << 8) | Encode(1.0 / length);
+}
+
 bool IsA8R8G8B8Level0(IDirect3DTexture8* texture, D3DSURFACE_DESC* desc) {
   return texture && SUCCEEDED(texture->GetLevelDesc(0, desc)) && desc->Format == D3DFMT_A8R8G8B8 &&
          desc->Width > 0 && desc->Height > 0;
@@ -65,10 +72,15 @@ HRESULT WINAPI D3DXComputeNormalMap(IDirect3DTexture8* pTexture, IDirect3DTextur
   if (FAILED(hr)) return hr;
   for (int y = 0; y < h; ++y) {
     const uint8_t* row = static_cast<const uint8_t*>(lock.pBits) + size_t(y) * lock.Pitch;
-    for (int x = 0; x < w; ++x) {
-      uint32_t texel;
-      std::memcpy(&texel, row + size_t(x) * 4, 4);
-      heights[size_t(y) * w + x] = Height(texel, Channel);
+    double* out = heights.data() + size_t(y) * w;
+    if (Channel == D3DX_CHANNEL_ALPHA) {
+      for (int x = 0; x < w; ++x) out[x] = double(row[size_t(x) * 4 + 3]) / 255.0;
+    } else {
+      for (int x = 0; x < w; ++x) {
+        uint32_t texel;
+        std::memcpy(&texel, row + size_t(x) * 4, 4);
+        out[x] = Height(texel, Channel);
+      }
     }
   }
   pSrcTexture->UnlockRect(0);
@@ -79,17 +91,19 @@ HRESULT WINAPI D3DXComputeNormalMap(IDirect3DTexture8* pTexture, IDirect3DTextur
   const bool mirrorV = (Flags & D3DX_NORMALMAP_MIRROR_V) != 0;
   const double amplitude = (Flags & D3DX_NORMALMAP_INVERTSIGN) ? -double(Amplitude) : double(Amplitude);
   auto at = [&](int x, int y) { return heights[size_t(y) * w + x]; };
+  // Where the field is level in both directions the normal is (0, 0, 1); glyph atlases are mostly
+  // level, so that texel is computed once (with the same arithmetic as every other texel).
+  const uint32_t levelTexel = EncodeNormal(0.0, 0.0);
+  const bool finiteAmplitude = std::isfinite(amplitude);
   for (int y = 0; y < h; ++y) {
     uint8_t* row = static_cast<uint8_t*>(lock.pBits) + size_t(y) * lock.Pitch;
     const int up = Neighbour(y - 1, h, mirrorV), down = Neighbour(y + 1, h, mirrorV);
     for (int x = 0; x < w; ++x) {
       const int left = Neighbour(x - 1, w, mirrorU), right = Neighbour(x + 1, w, mirrorU);
-      const double nx = amplitude * (at(left, y) - at(right, y));
-      const double ny = amplitude * (at(x, up) - at(x, down));
-      double length = std::sqrt(nx * nx + ny * ny + 1.0);
-      if (!std::isfinite(length)) length = 1.0;  // an infinite or NaN amplitude: keep going
-      const uint32_t texel = 0xFF000000u | (Encode(nx / length) << 16) | (Encode(ny / length) << 8) |
-                             Encode(1.0 / length);
+      const double dx = at(left, y) - at(right, y);
+      const double dy = at(x, up) - at(x, down);
+      const uint32_t texel =
+          (dx == 0.0 && dy == 0.0 && finiteAmplitude) ? levelTexel : EncodeNormal(amplitude * dx, amplitude * dy);
       std::memcpy(row + size_t(x) * 4, &texel, 4);
     }
   }
