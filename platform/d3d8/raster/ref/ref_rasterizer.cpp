@@ -9,12 +9,16 @@
 //   above 32768 pixels (the guard band), and when its snapped area is zero.
 // - Winding: twice the signed area (X1-X0)(Y2-Y0) - (X2-X0)(Y1-Y0), positive for clockwise on
 //   the screen (y down). CULLMODE CCW drops negative, CW positive, NONE neither.
-// - Coverage: three 64-bit integer edge functions of the clockwise order; a sample is covered
-//   when all three are >= 0, where edges that are neither top (horizontal, interior below) nor
-//   left (going up in the clockwise order) carry a bias of -1: the top-left rule.
+// - Coverage: three 64-bit integer edge functions of the clockwise order a -> b,
+//   E = dx * (PY - Ay) - dy * (PX - Ax) with dx, dy = b - a; a sample is covered when all three
+//   are >= 0, where edges that are neither top nor left (top-left: dy < 0, or dy == 0 and
+//   dx > 0) carry a bias of -1: the top-left rule.
+// - Samples: 1 at the centre; 2 at (-64, -64), (64, 64); 4 at (-32, -96), (96, -32), (32, 96),
+//   (-96, 32), in 1/256 pixel.
 // - Attributes are planes value = (A + Dx*fx) + Dy*fy in float (no fused multiply-add), fx and fy
-//   the pixel's integer offset from the pixel of vertex 0, converted to float. Planes are made in
-//   double and rounded to float once.
+//   the pixel's integer offset from the pixel of vertex 0 (floor of its snapped position),
+//   converted to float. Planes are made in double and rounded to float once (saturating at the
+//   largest float).
 //
 // Per pixel (this file; pixels are gathered into spans of a row and each step runs over the
 // span, which changes no result: every pixel is computed on its own)
@@ -26,7 +30,12 @@
 // - Colour channels: c = value; c = c > 0 ? c : 0; c = c < 255 ? c : 255; then int(c + 0.5f).
 // - Texture coordinates: the stage's TEXCOORDINDEX (low 16 bits) picks set 0 or 1; a higher
 //   index reads (0, 0). Filter: MINFILTER when the triangle minifies (see TriangleSetup), else
-//   MAGFILTER; LINEAR for any value above POINT. Sampling and addressing: ref_sampler.h.
+//   MAGFILTER; LINEAR for any value above POINT. Sampling and addressing (ref_sampler.h):
+//   point takes texel (F(u * W), F(v * H)); linear takes s = u * W - 0.5f, x0 = F(s),
+//   weight wx = int((s - x0) * 256) (0 when that fraction is not in [0, 1)), likewise for t, and
+//   each channel is ((t00 (256-wx) + t10 wx)(256-wy) + (t01 (256-wx) + t11 wx) wy + 32768) >> 16.
+//   F is floor to int after limiting to +-2^24 (NaN gives -2^24). Indices outside the texture are
+//   mapped by the stage's addressing; BORDER outside gives the border colour.
 // - Stages, blending and formats: ref_combiner.h, ref_output.h and pixel_math.h.
 // - Order: stages, alpha test (final 8-bit alpha against ALPHAREF & 0xFF), then per covered
 //   sample: depth test (z quantised as in pixel_math.h, compared with the stored value by ZFUNC;
