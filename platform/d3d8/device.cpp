@@ -103,6 +103,12 @@ void Device::LastExternalReferenceGone() {
     delete Recording;
     Recording = nullptr;
   }
+  // Nobody can present any more: the window gets its placement back now, not when the last
+  // forgotten resource goes.
+  if (InFullscreen) {
+    qm::bridge::ActiveWindowBridge()->LeaveFullscreen(PresentWindow);
+    InFullscreen = false;
+  }
 #ifndef NDEBUG
   const std::string report = DescribeLiveResources();
   if (!report.empty())

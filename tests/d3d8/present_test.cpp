@@ -170,6 +170,19 @@ TEST_F(PresentTest, FullscreenCoversTheScreenAndIsLostWithActivation) {
   EXPECT_EQ(device->Release(), 0u);
 }
 
+TEST_F(PresentTest, ReleasingAFullscreenDeviceGivesTheWindowBack) {
+  const HWND window = FakeWindow(10);
+  D3DPRESENT_PARAMETERS pp;
+  IDirect3DDevice8* device = MakeFullscreen(D3D, window, &pp);
+  ASSERT_NE(device, nullptr);
+  IDirect3DTexture8* leaked = nullptr;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &leaked), D3D_OK);
+  EXPECT_TRUE(qm::seams::IsHeadlessWindowFullscreen(window));
+  EXPECT_EQ(device->Release(), 1u);  // the texture still holds it
+  EXPECT_FALSE(qm::seams::IsHeadlessWindowFullscreen(window));
+  EXPECT_EQ(leaked->Release(), 0u);
+}
+
 TEST_F(PresentTest, AWindowedDeviceIsNeverLost) {
   qm::seams::SetHeadlessWindowActive(Window, false);
   qm::seams::SetHeadlessWindowMinimized(Window, true);
