@@ -4,16 +4,12 @@
 #include <QWidget>
 #include <cstring>
 
+#include "internal/widgets.h"
 #include "internal/window_system.h"
 
 namespace qm::win32 {
 
 namespace {
-
-// Alt pressed and released with no other key between: the keyboard's way to the menu bar.
-bool altAlone = false;
-
-bool IsRepeat(LPARAM lParam) { return (lParam & (LPARAM(1) << 30)) != 0; }
 
 void SendContextMenuFromKeyboard(HWND window) {
   // Win32 says (-1, -1) here; the point under the cursor (or the client area's corner) is what
@@ -96,17 +92,12 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       if (!topLevel && w->Parent) return SendMessageA(w->Parent, WM_CONTEXTMENU, wParam, lParam);
       return 0;
     case WM_KEYDOWN:
-      altAlone = false;
       return 0;
     case WM_KEYUP:
       if (wParam == VK_APPS) SendContextMenuFromKeyboard(window);
       return 0;
     case WM_SYSKEYDOWN:
-      if (wParam == VK_MENU) {
-        if (!IsRepeat(lParam)) altAlone = true;
-        return 0;
-      }
-      altAlone = false;
+      if (wParam == VK_MENU) return 0;
       if (wParam == VK_F4 && (lParam & (LPARAM(1) << 29)) && topLevel) {
         SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
@@ -117,8 +108,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       }
       return 0;
     case WM_SYSKEYUP:
-      if ((wParam == VK_MENU && altAlone) || (wParam == VK_F10 && !(GetKeyState(VK_SHIFT) & 0x8000))) {
-        altAlone = false;
+      // Alt pressed and released with no other key between (an accelerator's key included).
+      if ((wParam == VK_MENU && TakeAltTappedAlone()) || (wParam == VK_F10 && !(GetKeyState(VK_SHIFT) & 0x8000))) {
         SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
         return 0;
       }

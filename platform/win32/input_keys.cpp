@@ -82,8 +82,17 @@ constexpr const char* kLetterRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
 constexpr int kLetterRowStart[] = {0x10, 0x1E, 0x2C};
 
 std::array<bool, 256> keyDown{};
+// Alt went down and no other key since: its release is the keyboard's way to the menu bar.
+bool altAloneSoFar = false;
+bool altTappedAlone = false;
 
 }  // namespace
+
+bool TakeAltTappedAlone() {
+  const bool tapped = altTappedAlone;
+  altTappedAlone = false;
+  return tapped;
+}
 
 int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers) {
   if (modifiers & Qt::KeypadModifier) {
@@ -128,6 +137,12 @@ void TranslateKeyEvent(HWND window, QKeyEvent* event, bool press) {
   // Qt repeats a held key as release + press pairs; Win32 only repeats the press.
   if (!press && autoRepeat) return;
   const bool wasDown = keyDown[vk];
+  if (press && vk == VK_MENU && !wasDown) altAloneSoFar = true;
+  else if (press && vk != VK_MENU) altAloneSoFar = false;
+  if (!press && vk == VK_MENU) {
+    altTappedAlone = altAloneSoFar;
+    altAloneSoFar = false;
+  }
   const bool ctrl = (event->modifiers() & Qt::ControlModifier) || keyDown[VK_CONTROL];
   bool alt = (event->modifiers() & Qt::AltModifier) || keyDown[VK_MENU];
   if (vk == VK_MENU) alt = press || wasDown;

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFont>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -89,6 +90,18 @@ bool DisplayReachable() {
 }
 
 bool headless = false;
+QtMessageHandler previousHandler = nullptr;
+
+// Qt's remarks about what a headless platform cannot do (raise a window, pass size hints to a
+// window manager it does not have) say nothing about the program; everything else passes on.
+void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg &&
+      (message.startsWith(QLatin1String("This plugin does not support")) ||
+       message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))))
+    return;
+  if (previousHandler) previousHandler(type, context, message);
+  else if (type != QtDebugMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
 
 }  // namespace
 
@@ -100,6 +113,7 @@ bool EnsureApplication() {
     refused = true;
     return false;
   }
+  previousHandler = qInstallMessageHandler(FilterQtMessages);
   static int argc = 1;
   static char name[] = "quillmark";
   static char* argv[] = {name, nullptr};

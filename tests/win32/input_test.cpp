@@ -195,6 +195,44 @@ TEST_F(InputTest, AltAloneAndAltLetterAskForTheMenuBar) {
   EXPECT_EQ(SeenMessages()[static_cast<size_t>(at)].wParam, static_cast<WPARAM>(SC_KEYMENU));
   EXPECT_EQ(SeenMessages()[static_cast<size_t>(at)].lParam, 'f');
   EXPECT_EQ(CountSeen(WM_SYSCOMMAND), 1u) << "Alt released after a letter opens nothing more";
+  // Alt+Enter taken by an accelerator (never dispatched) still is not Alt alone.
+  SeenMessages().clear();
+  qm::seams::InjectKeyDown(window_, VK_MENU, kAlt);
+  qm::seams::InjectKeyDown(window_, VK_RETURN, kAlt);
+  qm::seams::ProcessWindowSystemEvents();
+  MSG msg;
+  for (int i = 0; i < 100 && PeekMessageA(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE); ++i) {
+  }  // the accelerator's keys: taken, not dispatched
+  qm::seams::InjectKeyUp(window_, VK_RETURN, kAlt);
+  qm::seams::InjectKeyUp(window_, VK_MENU, 0);
+  Pump();
+  EXPECT_EQ(CountSeen(WM_SYSCOMMAND), 0u);
+}
+
+TEST_F(InputTest, ClipCursorKeepsThePointerInsideUntilReleased) {
+  RECT window{};
+  GetWindowRect(window_, &window);
+  ASSERT_TRUE(ClipCursor(&window));
+  POINT p{};
+  ASSERT_TRUE(SetCursorPos(window.left - 50, window.top - 50));
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(p.x, window.left);
+  EXPECT_EQ(p.y, window.top);
+  // The pointer pushed out by a movement comes back to the edge.
+  qm::seams::InjectMouseMove(window_, 5000, 10);
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(p.x, window.right - 1);
+  ASSERT_TRUE(ClipCursor(nullptr));
+  ASSERT_TRUE(SetCursorPos(window.left - 5, window.top - 5));
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(p.x, window.left - 5);
+}
+
+TEST_F(InputTest, SetCursorAnswersThePreviousCursor) {
+  HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+  SetCursor(arrow);
+  EXPECT_EQ(SetCursor(nullptr), arrow);
+  EXPECT_EQ(SetCursor(arrow), nullptr);
 }
 
 TEST_F(InputTest, ActivationReachesEveryWindow) {

@@ -57,6 +57,8 @@ void TranslateWheelEvent(HWND window, QWheelEvent* event);
 int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
 // The set-1 scan code and extended flag of a virtual key.
 int ScanCodeOf(int virtualKey, bool* extended);
+// Whether the last Alt release came with no other key pressed since the Alt press (read once).
+bool TakeAltTappedAlone();
 // Forgets held keys (focus loss).
 void ReleaseAllKeys();
 
