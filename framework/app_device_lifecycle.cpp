@@ -5,11 +5,8 @@
 
 #include <cstring>
 
+#include "util/device_cursor.h"
 #include "util/dx_util.h"
-
-// The device cursor of the utilities (InstallDeviceCursor): turns a window-system cursor into the
-// device's cursor image, with the watermark when asked.
-HRESULT InstallDeviceCursor(IDirect3DDevice8* device, HCURSOR cursor, BOOL addWatermark);
 
 namespace {
 
