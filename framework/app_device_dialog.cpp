@@ -226,7 +226,10 @@ INT_PTR CALLBACK CD3DApplication::DeviceDialogProc(HWND dialog, UINT message, WP
     return TRUE;
   }
 
-  if (HIWORD(wParam) == CBN_SELENDOK) {
+  // A list's new selection counts from its first notification: the refill below would otherwise
+  // put the old selection back before a later CBN_SELENDOK could read the user's choice.
+  const WORD notification = HIWORD(wParam);
+  if (notification == CBN_SELENDOK || notification == CBN_SELCHANGE) {
     UINT position = 0;
     switch (id) {
       case ControlAdapterList:
