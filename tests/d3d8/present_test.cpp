@@ -111,6 +111,31 @@ TEST_F(PresentTest, TheCursorIsCompositedAtItsHotSpot) {
   EXPECT_EQ(Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 }
 
+TEST_F(PresentTest, FullscreenCursorPositionsAreScreenPixelsMappedIntoTheBackBuffer) {
+  const HWND window = FakeWindow(11);
+  D3DPRESENT_PARAMETERS pp;
+  IDirect3DDevice8* device = MakeFullscreen(D3D, window, &pp);  // 640x480 on a 1920x1080 screen
+  ASSERT_NE(device, nullptr);
+  IDirect3DSurface8* image = nullptr;
+  ASSERT_EQ(device->CreateImageSurface(1, 1, D3DFMT_A8R8G8B8, &image), D3D_OK);
+  D3DLOCKED_RECT lr;
+  ASSERT_EQ(image->LockRect(&lr, nullptr, 0), D3D_OK);
+  *static_cast<uint32_t*>(lr.pBits) = 0xFFFFFFFF;
+  image->UnlockRect();
+  ASSERT_EQ(device->SetCursorProperties(0, 0, image), D3D_OK);
+  image->Release();
+  device->ShowCursor(TRUE);
+  ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+  // The back buffer is shown 2.25 times larger with 240-pixel bars left and right.
+  device->SetCursorPosition(240 + 225, 9 * 50 / 4 + 1, 0);
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  qm::seams::PresentedFrame frame;
+  ASSERT_TRUE(qm::seams::LastPresentedFrame(window, &frame));
+  EXPECT_EQ(frame.Pixels[50 * 640 + 100], 0xFFFFFFFFu);
+  EXPECT_EQ(frame.Pixels[50 * 640 + 101], 0xFF000000u);
+  EXPECT_EQ(device->Release(), 0u);
+}
+
 TEST_F(PresentTest, CursorImagesMustBeArgbWithTheHotSpotInside) {
   IDirect3DSurface8* image = nullptr;
   ASSERT_EQ(Device->CreateImageSurface(8, 8, D3DFMT_A4R4G4B4, &image), D3D_OK);
