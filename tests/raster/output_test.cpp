@@ -166,6 +166,32 @@ TEST_P(OutputTest, DepthIsInterpolatedLinearlyOnTheScreen) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(canvas.Depth(i, 0), expected[i]) << i;
 }
 
+TEST_P(OutputTest, DepthIsTestedPerSample) {
+  // A near white rectangle whose right edge runs through the centres of column 2 covers two of
+  // that pixel's four samples; a far black quad over everything then fills only the other two.
+  Canvas canvas(5, 2, FormatX8R8G8B8, 4, FormatD16);
+  backend->Clear(canvas.target, ClearTarget | ClearZBuffer, 0, 1.0f, 0, nullptr, 0);
+  DrawState s = DiffuseOnly();
+  s.ZEnable = true;
+  s.ZFunc = CmpLessEqual;
+  const float z0 = 0.25f, z1 = 0.75f;
+  Draw(*backend, canvas, s,
+       {MakeVertex(-1, -1, 0xFFFFFFFF, 0, 0, z0), MakeVertex(2, -1, 0xFFFFFFFF, 0, 0, z0),
+        MakeVertex(-1, 5, 0xFFFFFFFF, 0, 0, z0), MakeVertex(2, -1, 0xFFFFFFFF, 0, 0, z0),
+        MakeVertex(2, 5, 0xFFFFFFFF, 0, 0, z0), MakeVertex(-1, 5, 0xFFFFFFFF, 0, 0, z0)});
+  std::vector<Vertex> far;
+  AppendFontQuad(far, 0, 0, 5, 2, 0xFF000000, 0, 0, 1, 1, z1);
+  Draw(*backend, canvas, s, far);
+  std::vector<uint32_t> out(5 * 2);
+  Resolve(canvas.target.Color, out.data(), 5 * 4);
+  EXPECT_EQ(out[1], 0xFFFFFFFFu);
+  EXPECT_EQ(out[2], 0xFF808080u);  // (255 + 255 + 0 + 0 + 2) / 4
+  EXPECT_EQ(out[3], 0xFF000000u);
+  // The covered samples of column 2 hold the near depth, the others the far one.
+  EXPECT_EQ(canvas.Depth(2, 0, 0), 16384u);  // 0.25 * 65535 + 0.5 = 16384.25
+  EXPECT_EQ(canvas.Depth(2, 0, 1), 49151u);  // 0.75 * 65535 + 0.5 = 49151.75
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, OutputTest, QM_RASTER_BACKENDS);
 
 }  // namespace
