@@ -165,6 +165,14 @@ void HalBackend::Flush() {
   for (int i = 0; i < tiles; ++i) {
     if (!Bins_[size_t(i)].empty()) BusyTiles_.push_back(i);
   }
+  // The busiest tiles first, so that no worker picks up a long one at the end.
+  if (Pool_.Participants() > 1) {
+    // (std::sort: stable_sort would allocate a buffer every frame.)
+    std::sort(BusyTiles_.begin(), BusyTiles_.end(), [this](int a, int b) {
+      const size_t na = Bins_[size_t(a)].size(), nb = Bins_[size_t(b)].size();
+      return na != nb ? na > nb : a < b;
+    });
+  }
   Pool_.ParallelFor(int(BusyTiles_.size()), [this](int k, int) { RunTile(BusyTiles_[size_t(k)]); });
   for (int i = 0; i < tiles; ++i) Bins_[size_t(i)].clear();
   Triangles_.clear();
@@ -189,6 +197,10 @@ int DefaultHalWorkers() {
 std::unique_ptr<Backend> CreateHalBackend(int workers) {
   hal::HalOptions options;
   options.Workers = workers;
+  // Measured on the demo's frame (about ten draws of at most 100 triangles): with one thread,
+  // drawing each triangle at submission is about 8 % faster than binning until Finish(); with
+  // more threads the bins are what lets the workers share the frame.
+  options.Immediate = (workers > 0 ? workers : hal::HardwareThreads()) == 1;
   return std::make_unique<hal::HalBackend>(options);
 }
 

@@ -1,10 +1,34 @@
-// The worker pool: threads sleep on a condition variable between loops and share one counter
-// during a loop.
+// The worker pool: a generation counter announces each loop; workers spin on it for a short
+// while and then sleep on a condition variable, and the last worker to finish wakes a caller
+// that went to sleep.
 #include "platform/d3d8/raster/hal/hal_worker_pool.h"
+
+#include <sched.h>
+
 
 namespace qm::raster::hal {
 
+namespace {
+
+// About 50 microseconds of polling: longer than the gap between the loops of a frame's Finish(),
+// far shorter than the gap between frames.
+constexpr int kSpinRounds = 2000;
+
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
 int HardwareThreads() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
   const unsigned n = std::thread::hardware_concurrency();
   return n > 0 ? int(n) : 1;
 }
@@ -18,7 +42,7 @@ WorkerPool::WorkerPool(int participants) {
 WorkerPool::~WorkerPool() {
   {
     std::lock_guard<std::mutex> lock(Mutex_);
-    Stop_ = true;
+    Stop_.store(true);
   }
   Wake_.notify_all();
   for (std::thread& t : Threads_) t.join();
@@ -38,33 +62,51 @@ void WorkerPool::ParallelFor(int count, const std::function<void(int, int)>& bod
     for (int i = 0; i < count; ++i) body(i, 0);
     return;
   }
+  Body_ = &body;
+  Count_ = count;
+  Next_.store(0, std::memory_order_relaxed);
+  Busy_.store(int(Threads_.size()), std::memory_order_relaxed);
   {
     std::lock_guard<std::mutex> lock(Mutex_);
-    Body_ = &body;
-    Count_ = count;
-    Next_.store(0, std::memory_order_relaxed);
-    Busy_ = int(Threads_.size());
-    ++Generation_;
+    Generation_.fetch_add(1, std::memory_order_release);
+    if (Sleepers_ > 0) Wake_.notify_all();
   }
-  Wake_.notify_all();
   RunItems(0);
+  for (int spin = 0; spin < kSpinRounds; ++spin) {
+    if (Busy_.load(std::memory_order_acquire) == 0) {
+      Body_ = nullptr;
+      return;
+    }
+    CpuRelax();
+  }
   std::unique_lock<std::mutex> lock(Mutex_);
-  Done_.wait(lock, [this] { return Busy_ == 0; });
+  CallerWaits_ = true;
+  Done_.wait(lock, [this] { return Busy_.load(std::memory_order_acquire) == 0; });
+  CallerWaits_ = false;
   Body_ = nullptr;
 }
 
 void WorkerPool::WorkerMain(int participant) {
   uint64_t seen = 0;
   for (;;) {
-    {
-      std::unique_lock<std::mutex> lock(Mutex_);
-      Wake_.wait(lock, [&] { return Stop_ || Generation_ != seen; });
-      if (Stop_) return;
-      seen = Generation_;
+    bool ready = false;
+    for (int spin = 0; spin < kSpinRounds && !ready; ++spin) {
+      ready = Generation_.load(std::memory_order_acquire) != seen || Stop_.load(std::memory_order_relaxed);
+      if (!ready) CpuRelax();
     }
+    if (!ready) {
+      std::unique_lock<std::mutex> lock(Mutex_);
+      ++Sleepers_;
+      Wake_.wait(lock, [&] { return Stop_.load() || Generation_.load() != seen; });
+      --Sleepers_;
+    }
+    if (Stop_.load()) return;
+    seen = Generation_.load(std::memory_order_acquire);
     RunItems(participant);
-    std::lock_guard<std::mutex> lock(Mutex_);
-    if (--Busy_ == 0) Done_.notify_one();
+    if (Busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      std::lock_guard<std::mutex> lock(Mutex_);
+      if (CallerWaits_) Done_.notify_one();
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 // A small fixed pool of worker threads for the fast back end. Work is handed out as a parallel
 // loop over item indices: every participant (the calling thread included) takes the next index
 // from one atomic counter until none is left, so the pool never queues closures or allocates per
-// call.
+// call. A frame's loop lasts well under a millisecond, so workers spin briefly for the next loop
+// before they sleep, and the caller spins briefly for the last item before it waits.
 #pragma once
 
 #include <atomic>
@@ -36,16 +37,18 @@ class WorkerPool {
   std::vector<std::thread> Threads_;
   std::mutex Mutex_;
   std::condition_variable Wake_, Done_;
-  uint64_t Generation_ = 0;  // bumped once per loop; workers wait for a new one
-  bool Stop_ = false;
-  int Busy_ = 0;             // workers still inside the current loop
+  std::atomic<uint64_t> Generation_{0};  // bumped once per loop; workers wait for a new one
+  std::atomic<bool> Stop_{false};
+  std::atomic<int> Busy_{0};             // workers still inside the current loop
+  int Sleepers_ = 0;                     // workers waiting on Wake_ (under Mutex_)
+  bool CallerWaits_ = false;             // the caller waits on Done_ (under Mutex_)
 
   const std::function<void(int, int)>* Body_ = nullptr;
   int Count_ = 0;
   std::atomic<int> Next_{0};
 };
 
-// The number of hardware threads (at least 1).
+// The number of hardware threads this process may run on (its CPU affinity), at least 1.
 int HardwareThreads();
 
 }  // namespace qm::raster::hal
