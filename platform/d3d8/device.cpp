@@ -20,7 +20,9 @@ Device::Device(Direct3D8* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow, 
 }
 
 Device::~Device() {
+  Dying = true;  // releases below must not end the device a second time
   FinishRaster();
+  delete Recording;
   DeleteAllStateBlocks();
   ReleaseBindings();
   ReleaseSwapChain();
@@ -119,7 +121,7 @@ void Device::LastExternalReferenceGone() {
 
 void Device::DropInternal() {
   if (InternalRefs > 0) --InternalRefs;
-  if (InternalRefs == 0 && ExternalRefs == 0) delete this;
+  if (InternalRefs == 0 && ExternalRefs == 0 && !Dying) delete this;
 }
 
 void Device::Track(TrackedResource* resource) { Resources.push_back(resource); }

@@ -247,6 +247,7 @@ class Device final : public IDirect3DDevice8 {
   ULONG ExternalRefs = 1;
   ULONG InternalRefs = 0;
   bool ExternalGone = false;
+  bool Dying = false;
 
   std::unique_ptr<qm::raster::Backend> Raster;
   std::vector<TrackedResource*> Resources;

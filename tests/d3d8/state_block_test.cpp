@@ -166,6 +166,30 @@ TEST_F(StateBlockTest, RecordingRules) {
   ASSERT_EQ(Device->DeleteStateBlock(handle), D3D_OK);
 }
 
+TEST_F(StateBlockTest, ADeviceReleasedWhileRecordingOrHoldingBlocksLetsGoOfEverything) {
+  D3DPRESENT_PARAMETERS pp = WindowedParams(FakeWindow(12));
+  for (bool withTexture : {false, true}) {
+    IDirect3DDevice8* device = nullptr;
+    ASSERT_EQ(D3D->CreateDevice(0, D3DDEVTYPE_HAL, FakeWindow(12), 0x40, &pp, &device), D3D_OK);
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+    DWORD handle = 0;
+    ASSERT_EQ(device->BeginStateBlock(), D3D_OK);
+    ASSERT_EQ(device->SetTexture(0, texture), D3D_OK);
+    ASSERT_EQ(device->EndStateBlock(&handle), D3D_OK);
+    ASSERT_EQ(device->BeginStateBlock(), D3D_OK);  // still recording at release
+    ASSERT_EQ(device->SetTexture(1, texture), D3D_OK);
+    if (withTexture) {
+      // The application keeps its texture past the device: the blocks let go of theirs.
+      EXPECT_EQ(device->Release(), 1u);
+      EXPECT_EQ(texture->Release(), 0u);
+    } else {
+      EXPECT_EQ(texture->Release(), 2u);  // held by both blocks
+      EXPECT_EQ(device->Release(), 0u);
+    }
+  }
+}
+
 TEST_F(StateBlockTest, PredefinedBlocksCaptureTheirPartOfTheState) {
   ASSERT_EQ(Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_INVSRCALPHA), D3D_OK);
   ASSERT_EQ(Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW), D3D_OK);
