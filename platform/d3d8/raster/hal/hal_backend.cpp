@@ -80,6 +80,10 @@ void HalBackend::Clear(const Target& target, uint32_t flags, uint32_t color, flo
       Finish();
       c.Area = r;
       ClearInTile(c, whole);
+      if (clearColor && cs.Format == FormatX8R8G8B8 && r.X1 <= 0 && r.Y1 <= 0 && r.X2 >= cs.Width &&
+          r.Y2 >= cs.Height) {
+        XOnesPixels_ = cs.Pixels;
+      }
       continue;
     }
     UseTarget(target);
@@ -120,7 +124,7 @@ void HalBackend::DrawTriangleList(const Target& target, const DrawState& state,
     for (int i = 0; i + 2 < vertexCount; i += 3) {
       if (!PrepareTriangle(d, vertices[i], vertices[i + 1], vertices[i + 2], &tri)) continue;
       tri.Draw = drawIndex;
-      DrawTriangleInTile(d, tri, whole);
+      DrawTriangleInTile(d, tri, whole, XOnesPixels_ == cs.Pixels);
     }
     DrawCount_ = 0;
     return;
@@ -148,12 +152,16 @@ void HalBackend::RunTile(int tileIndex) {
   const int tx = tileIndex % TilesX_, ty = tileIndex / TilesX_;
   const Rect tile{tx * kTileSize, ty * kTileSize, std::min((tx + 1) * kTileSize, GridWidth_),
                   std::min((ty + 1) * kTileSize, GridHeight_)};
+  bool xOnes = false;  // a clear of the whole tile has stored the X bits as ones
   for (uint32_t item : Bins_[size_t(tileIndex)]) {
     if (item & kClearItem) {
-      ClearInTile(Clears_[item & ~kClearItem], tile);
+      const ClearRecord& c = Clears_[item & ~kClearItem];
+      ClearInTile(c, tile);
+      xOnes |= (c.Flags & ClearTarget) && c.Target.Color.Format == FormatX8R8G8B8 && c.Area.X1 <= tile.X1 &&
+               c.Area.Y1 <= tile.Y1 && c.Area.X2 >= tile.X2 && c.Area.Y2 >= tile.Y2;
     } else {
       const TriangleRecord& tri = Triangles_[item];
-      DrawTriangleInTile(*Draws_[size_t(tri.Draw)], tri, tile);
+      DrawTriangleInTile(*Draws_[size_t(tri.Draw)], tri, tile, xOnes);
     }
   }
 }
@@ -181,7 +189,10 @@ void HalBackend::Flush() {
   PassOpen_ = false;
 }
 
-void HalBackend::Finish() { Flush(); }
+void HalBackend::Finish() {
+  Flush();
+  XOnesPixels_ = nullptr;  // the caller may now write the target itself
+}
 
 }  // namespace hal
 

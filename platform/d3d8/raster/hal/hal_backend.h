@@ -65,6 +65,9 @@ class HalBackend final : public Backend {
   std::vector<ClearRecord> Clears_;
   std::vector<std::vector<uint32_t>> Bins_;
   std::vector<int> BusyTiles_;
+  // Immediate drawing: the X8R8G8B8 target cleared whole since the last Finish(), whose X bits
+  // are therefore all ones (every write stores them so).
+  const uint8_t* XOnesPixels_ = nullptr;
 };
 
 }  // namespace hal

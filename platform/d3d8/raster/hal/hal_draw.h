@@ -99,21 +99,26 @@ void ResolveDraw(DrawRecord* draw);
 bool PrepareTriangle(const DrawRecord& draw, const Vertex& v0, const Vertex& v1, const Vertex& v2,
                      TriangleRecord* out);
 
-// Draws the part of a triangle inside the tile [X1, X2) x [Y1, Y2).
-void DrawTriangleInTile(const DrawRecord& draw, const TriangleRecord& tri, const Rect& tile);
+// Draws the part of a triangle inside the tile [X1, X2) x [Y1, Y2). targetXOnes: an X8R8G8B8
+// target whose X bits inside the tile are all ones already (a clear of the tile came first), so
+// pixels that keep their colour need not be written again.
+void DrawTriangleInTile(const DrawRecord& draw, const TriangleRecord& tri, const Rect& tile,
+                        bool targetXOnes);
 
 // The scalar path: the reference pipeline, pixel by pixel, limited to a tile.
 void DrawTriangleGeneral(const DrawRecord& draw, const TriangleRecord& tri, const Rect& tile);
 
 // The SIMD path; false (nothing drawn) when the triangle's edge values could overflow 32 bits
 // inside the tile, so the caller falls back to the scalar path.
-bool DrawTriangleSimd(const DrawRecord& draw, const TriangleRecord& tri, const Rect& tile);
+bool DrawTriangleSimd(const DrawRecord& draw, const TriangleRecord& tri, const Rect& tile,
+                      bool targetXOnes);
 
 // Chooses the draw's kernel (after the rest of ResolveDraw).
 void ResolveKernel(DrawRecord* draw);
 
 // Draws with the draw's kernel; false (nothing drawn) when the draw or this triangle has none.
-bool DrawTriangleKernel(const DrawRecord& draw, const TriangleRecord& tri, const Rect& tile);
+bool DrawTriangleKernel(const DrawRecord& draw, const TriangleRecord& tri, const Rect& tile,
+                        bool targetXOnes);
 
 // Carries out the part of a clear inside the tile.
 void ClearInTile(const ClearRecord& clear, const Rect& tile);

@@ -17,7 +17,7 @@ bool IsPair(uint32_t a1, uint32_t a2, uint32_t x, uint32_t y) {
 }
 
 template <Kernel K, uint32_t Format, bool Blend>
-bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile) {
+bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool targetXOnes) {
   const TriangleSetup& t = tri.Setup;
   const SimdSampler& sm = d.SimdSamplers[0];
   const DrawState& state = d.State;
@@ -29,93 +29,104 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile) {
   const bool alphaTest = state.AlphaTestEnable;
   const uint32_t alphaFunc = state.AlphaFunc;
   const __m128i alphaRef = _mm_set1_epi32(int(state.AlphaRef & 0xFF));
-  const bool zeroKills = d.ZeroAlphaKills, zeroWrites = d.ZeroAlphaWritesDest && color.Format == FormatX8R8G8B8;
-  const bool color2x = d.Dot3Color2X;
-  const int alphaMode = d.Dot3AlphaMode;
+  const bool zeroKills = d.ZeroAlphaKills;
+  const bool zeroWrites = zeroKills && d.ZeroAlphaWritesDest && color.Format == FormatX8R8G8B8 && !targetXOnes;
   const __m128i lane0123 = _mm_set_epi32(3, 2, 1, 0);
+  const __m128 texW = _mm_set1_ps(float(sm.Width));
+  const __m128i maskU = _mm_set1_epi32(sm.MaskU);
+
+  // Dot3, stage 1: colour = diffuse * dot, alpha = texture alpha * dot (or the texture alpha, or
+  // the dot itself); one Mul8 does both when the alpha lane carries the texture's alpha, and
+  // MODULATE2X doubles the lanes it applies to.
+  const int alphaMode = d.Dot3AlphaMode;
+  const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  const __m128i doubled =
+      _mm_or_si128(d.Dot3Color2X ? _mm_andnot_si128(alphaLanes, _mm_set1_epi16(-1)) : _mm_setzero_si128(),
+                   alphaMode == 1 ? alphaLanes : _mm_setzero_si128());
+  const bool anyDoubled = d.Dot3Color2X || alphaMode == 1;
 
   // Glyph quads map texels to pixels along the axes: v then depends on the row alone (one
   // value for the whole row) and u on the column alone, so four neighbouring pixels usually read
   // four neighbouring texels of one row, which one load fetches. u is still computed per pixel
   // as the reference computes it.
   const bool axisAligned = t.Tex[sm.TexSet][0].Dy == 0.0f && t.Tex[sm.TexSet][1].Dx == 0.0f;
-  const __m128 texW = _mm_set1_ps(float(sm.Width));
-  const __m128i maskU = _mm_set1_epi32(sm.MaskU);
-  int rowJ = -1;
-  __m128 fy = _mm_setzero_ps(), uRow = _mm_setzero_ps();
-  int v0 = 0;
-  const uint8_t* texRow = nullptr;
 
-  return WalkTriangle(t, tile, [&](int gx, int j, unsigned lanes) {
-    const Group32 g(color.Pixels + size_t(j) * color.Pitch, gx, color.Width);
-    const __m128 fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(gx - t.OriginX), lane0123));
-    if (j != rowJ) {
-      rowJ = j;
-      fy = _mm_set1_ps(float(j - t.OriginY));
-      uRow = _mm_mul_ps(pu.Dy, fy);
-      if (axisAligned) {
-        v0 = _mm_cvtsi128_si32(WrappedIndex(sm, pu.A, EvalPlane(pv, fx, fy)).V);
-        texRow = sm.Pixels + size_t(v0) * sm.Pitch;
-      }
-    }
-    __m128i raw;
+  WalkRows(t, tile, [&](int j, int first, int last) {
+    uint8_t* dstRow = color.Pixels + size_t(j) * color.Pitch;
+    const __m128 fy = _mm_set1_ps(float(j - t.OriginY));
+    const __m128 uRow = _mm_mul_ps(pu.Dy, fy);
+    const int g0 = first & ~3;
+    __m128 fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(g0 - t.OriginX), lane0123));
+    int v0 = 0;
+    const uint8_t* texRow = nullptr;
     if (axisAligned) {
-      const __m128 u = _mm_add_ps(_mm_add_ps(pu.A, _mm_mul_ps(pu.Dx, fx)), uRow);
-      const __m128i iu = _mm_and_si128(FloorToTexel(_mm_mul_ps(u, texW)), maskU);
-      const int u0 = _mm_cvtsi128_si32(iu);
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(iu, _mm_add_epi32(_mm_set1_epi32(u0), lane0123))) == 0xFFFF) {
-        raw = LoadRawRun<Format>(texRow + size_t(u0) * TexelBytes<Format>());
+      v0 = _mm_cvtsi128_si32(WrappedIndex(sm, pu.A, EvalPlane(pv, fx, fy)).V);
+      texRow = sm.Pixels + size_t(v0) * sm.Pitch;
+    }
+    for (int gx = g0; gx <= last; gx += 4) {
+      if (gx != g0) fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(gx - t.OriginX), lane0123));
+      unsigned lanes = GroupLanes(gx, first, last);
+      const Group32 g(dstRow, gx, color.Width);
+
+      __m128i raw;
+      if (axisAligned) {
+        const __m128 u = _mm_add_ps(_mm_add_ps(pu.A, _mm_mul_ps(pu.Dx, fx)), uRow);
+        const __m128i iu = _mm_and_si128(FloorToTexel(_mm_mul_ps(u, texW)), maskU);
+        const int u0 = _mm_cvtsi128_si32(iu);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(iu, _mm_add_epi32(_mm_set1_epi32(u0), lane0123))) == 0xFFFF) {
+          raw = LoadRawRun<Format>(texRow + size_t(u0) * TexelBytes<Format>());
+        } else {
+          raw = GatherRaw<Format>(sm, {iu, _mm_set1_epi32(v0)});
+        }
       } else {
-        raw = GatherRaw<Format>(sm, {iu, _mm_set1_epi32(v0)});
+        raw = GatherRaw<Format>(sm, WrappedIndex(sm, EvalPlane(pu, fx, fy), EvalPlane(pv, fx, fy)));
       }
-    } else {
-      raw = GatherRaw<Format>(sm, WrappedIndex(sm, EvalPlane(pu, fx, fy), EvalPlane(pv, fx, fy)));
-    }
 
-    if (zeroKills) {
-      const unsigned zero = unsigned(_mm_movemask_ps(_mm_castsi128_ps(RawAlphaZero<Format>(raw))));
-      if ((zero & lanes) == lanes) {
-        if (zeroWrites) g.Store(_mm_or_si128(g.Load(), xbits), lanes);
-        return;
+      if (zeroKills) {
+        const unsigned zero = unsigned(_mm_movemask_ps(_mm_castsi128_ps(RawAlphaZero<Format>(raw))));
+        if ((zero & lanes) == lanes) {
+          if (zeroWrites) g.Store(_mm_or_si128(g.Load(), xbits), lanes);
+          continue;
+        }
       }
-    }
-    const __m128i tex = DecodeRaw<Format>(raw);
+      const __m128i tex = DecodeRaw<Format>(raw);
 
-    Px src;
-    if constexpr (K == Kernel::ModulateTexture) {
-      src = Mul8(Widen(tex), diffuse);
-    } else if constexpr (K == Kernel::SelectTexture) {
-      src = Widen(tex);
-    } else {
-      const Px texel = Widen(tex);
-      const Px dot = DotProduct3(texel, tfactor);
-      Px c = Mul8(diffuse, dot);
-      if (color2x) c = {Min255(_mm_slli_epi16(c.Lo, 1)), Min255(_mm_slli_epi16(c.Hi, 1))};
-      Px a;
-      switch (alphaMode) {
-        case 0: a = Mul8(texel, dot); break;
-        case 1: a = Mul8(texel, dot); a = {Min255(_mm_slli_epi16(a.Lo, 1)), Min255(_mm_slli_epi16(a.Hi, 1))}; break;
-        case 2: a = texel; break;
-        default: a = dot; break;
+      Px src;
+      if constexpr (K == Kernel::ModulateTexture) {
+        src = Mul8(Widen(tex), diffuse);
+      } else if constexpr (K == Kernel::SelectTexture) {
+        src = Widen(tex);
+      } else {
+        const Px texel = Widen(tex);
+        const Px dot = DotProduct3(texel, tfactor);
+        if (alphaMode <= 1) {
+          src = Mul8(MergeAlpha(diffuse, texel), dot);
+        } else {
+          src = MergeAlpha(Mul8(diffuse, dot), alphaMode == 2 ? texel : dot);
+        }
+        if (anyDoubled) {
+          src = {Min255(_mm_add_epi16(src.Lo, _mm_and_si128(src.Lo, doubled))),
+                 Min255(_mm_add_epi16(src.Hi, _mm_and_si128(src.Hi, doubled)))};
+        }
       }
-      src = MergeAlpha(c, a);
+      __m128i out = Narrow(src);
+      if (alphaTest) {
+        lanes &= unsigned(_mm_movemask_ps(_mm_castsi128_ps(CompareMask(alphaFunc, _mm_srli_epi32(out, 24), alphaRef))));
+        if (!lanes) continue;
+      }
+      if constexpr (Blend) {
+        const Px dst = Widen(_mm_or_si128(g.Load(), xbits));
+        const Px a = ReplicateAlpha(src);
+        const Px s1 = Mul8(src, a), d1 = Mul8(dst, Complement(a));
+        out = Narrow({_mm_add_epi16(s1.Lo, d1.Lo), _mm_add_epi16(s1.Hi, d1.Hi)});
+      }
+      g.Store(_mm_or_si128(out, xbits), lanes);
     }
-    __m128i out = Narrow(src);
-    if (alphaTest) {
-      lanes &= unsigned(_mm_movemask_ps(_mm_castsi128_ps(CompareMask(alphaFunc, _mm_srli_epi32(out, 24), alphaRef))));
-      if (!lanes) return;
-    }
-    if constexpr (Blend) {
-      const Px dst = Widen(_mm_or_si128(g.Load(), xbits));
-      const Px a = ReplicateAlpha(src);
-      const Px s1 = Mul8(src, a), d1 = Mul8(dst, Complement(a));
-      out = Narrow({_mm_add_epi16(s1.Lo, d1.Lo), _mm_add_epi16(s1.Hi, d1.Hi)});
-    }
-    g.Store(_mm_or_si128(out, xbits), lanes);
   });
+  return true;
 }
 
-using KernelFn = bool (*)(const DrawRecord&, const TriangleRecord&, const Rect&);
+using KernelFn = bool (*)(const DrawRecord&, const TriangleRecord&, const Rect&, bool);
 
 template <Kernel K, bool Blend>
 KernelFn ForFormat(uint32_t format) {
@@ -179,7 +190,7 @@ void ResolveKernel(DrawRecord* draw) {
   d.FastKernel = Kernel::Dot3;
 }
 
-bool DrawTriangleKernel(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile) {
+bool DrawTriangleKernel(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool targetXOnes) {
   if (d.FastKernel == Kernel::None || !tri.FlatDiffuse || tri.Setup.Perspective || tri.Linear[0]) {
     return false;
   }
@@ -191,7 +202,7 @@ bool DrawTriangleKernel(const DrawRecord& d, const TriangleRecord& tri, const Re
     case Kernel::Dot3: fn = ForBlend<Kernel::Dot3>(d.KernelBlend, format); break;
     default: return false;
   }
-  return fn(d, tri, tile);
+  return fn(d, tri, tile, targetXOnes);
 }
 
 }  // namespace qm::raster::hal

@@ -198,8 +198,9 @@ bool PrepareTriangle(const DrawRecord& d, const Vertex& v0, const Vertex& v1, co
   return true;
 }
 
-void DrawTriangleInTile(const DrawRecord& draw, const TriangleRecord& tri, const Rect& tile) {
-  if (draw.Simd && DrawTriangleSimd(draw, tri, tile)) return;
+void DrawTriangleInTile(const DrawRecord& draw, const TriangleRecord& tri, const Rect& tile,
+                        bool targetXOnes) {
+  if (draw.Simd && DrawTriangleSimd(draw, tri, tile, targetXOnes)) return;
   DrawTriangleGeneral(draw, tri, tile);
 }
 

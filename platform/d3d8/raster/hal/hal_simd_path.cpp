@@ -24,6 +24,7 @@ struct Walk {
   bool Linear[8];
   Px Diffuse;  // when flat
   Px TFactor;
+  bool XOnes;  // the target's X bits are known to be ones already
 };
 
 // Samples a stage's texture at four (u, v): packed ARGB.
@@ -206,7 +207,7 @@ void ShadeGroup(const Walk& w, int gx, int j, __m128 fy, unsigned lanes, uint8_t
     const unsigned zeroLanes =
         unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_srli_epi32(packed, 24), _mm_setzero_si128()))));
     if ((zeroLanes & lanes) == lanes) {
-      if (d.ZeroAlphaWritesDest && x8) store(_mm_or_si128(loadDst(), xbits), lanes);
+      if (d.ZeroAlphaWritesDest && x8 && !w.XOnes) store(_mm_or_si128(loadDst(), xbits), lanes);
       return;
     }
     textures[z] = Widen(packed);
@@ -251,9 +252,9 @@ void ShadeGroup(const Walk& w, int gx, int j, __m128 fy, unsigned lanes, uint8_t
 
 }  // namespace
 
-bool DrawTriangleSimd(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile) {
+bool DrawTriangleSimd(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool targetXOnes) {
   const TriangleSetup& t = tri.Setup;
-  if (DrawTriangleKernel(d, tri, tile)) return true;
+  if (DrawTriangleKernel(d, tri, tile, targetXOnes)) return true;
   Walk w;
   w.D = &d;
   w.T = &tri;
@@ -267,10 +268,12 @@ bool DrawTriangleSimd(const DrawRecord& d, const TriangleRecord& tri, const Rect
   for (int s = 0; s < 8; ++s) w.Linear[s] = s < d.StageCount && tri.Linear[s];
   w.Diffuse = Splat(tri.FlatDiffuse ? tri.Diffuse : 0u);
   w.TFactor = Splat(d.State.TextureFactor);
+  w.XOnes = targetXOnes;
   const SurfaceView& color = d.Target.Color;
-  return WalkTriangle(t, tile, [&](int gx, int j, unsigned lanes) {
+  WalkTriangle(t, tile, [&](int gx, int j, unsigned lanes) {
     ShadeGroup(w, gx, j, _mm_set1_ps(float(j - t.OriginY)), lanes, color.Pixels + size_t(j) * color.Pitch);
   });
+  return true;
 }
 
 }  // namespace qm::raster::hal

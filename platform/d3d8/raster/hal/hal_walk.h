@@ -72,15 +72,15 @@ struct EdgeBound {
 
 }  // namespace walk_detail
 
-// Calls shade(gx, j, lanes) for every group of pixels gx..gx+3 (gx a multiple of four) on row j
-// that has a covered pixel inside the tile and the triangle's box; lanes has bit k set for pixel
-// gx + k. The covered pixels of a row are the interval that the three edge bounds leave.
-template <typename Shade>
-inline bool WalkTriangle(const TriangleSetup& t, const Rect& tile, Shade&& shade) {
+// Calls row(j, first, last) for every row j whose covered pixels inside the tile and the
+// triangle's box are the non-empty interval first..last: the interval that the three edge bounds
+// leave (a row of a triangle is convex).
+template <typename Row>
+inline void WalkRows(const TriangleSetup& t, const Rect& tile, Row&& row) {
   using namespace walk_detail;
   const int x0 = std::max(t.MinX, tile.X1), x1 = std::min(t.MaxX, tile.X2 - 1);
   const int y0 = std::max(t.MinY, tile.Y1), y1 = std::min(t.MaxY, tile.Y2 - 1);
-  if (x0 > x1 || y0 > y1) return true;
+  if (x0 > x1 || y0 > y1) return;
   EdgeBound e[3];
   for (int k = 0; k < 3; ++k) e[k].Start(t.Edges[k], y0);
   for (int j = y0; j <= y1; ++j) {
@@ -96,16 +96,26 @@ inline bool WalkTriangle(const TriangleSetup& t, const Rect& tile, Shade&& shade
       }
       e[k].NextRow();
     }
-    if (empty || lo > hi) continue;
-    const int first = int(lo), last = int(hi);
-    for (int gx = first & ~3; gx <= last; gx += 4) {
-      unsigned lanes = 0xFu;
-      if (gx < first) lanes &= 0xFu << (first - gx);
-      if (gx + 3 > last) lanes &= 0xFu >> (gx + 3 - last);
-      shade(gx, j, lanes);
-    }
+    if (!empty && lo <= hi) row(j, int(lo), int(hi));
   }
-  return true;
+}
+
+// The lanes of the group at gx (a multiple of four) that lie in first..last.
+inline unsigned GroupLanes(int gx, int first, int last) {
+  unsigned lanes = 0xFu;
+  if (gx < first) lanes &= 0xFu << (first - gx);
+  if (gx + 3 > last) lanes &= 0xFu >> (gx + 3 - last);
+  return lanes;
+}
+
+// Calls shade(gx, j, lanes) for every group of pixels gx..gx+3 (gx a multiple of four) on row j
+// that has a covered pixel inside the tile and the triangle's box; lanes has bit k set for pixel
+// gx + k.
+template <typename Shade>
+inline void WalkTriangle(const TriangleSetup& t, const Rect& tile, Shade&& shade) {
+  WalkRows(t, tile, [&](int j, int first, int last) {
+    for (int gx = first & ~3; gx <= last; gx += 4) shade(gx, j, GroupLanes(gx, first, last));
+  });
 }
 
 // Four pixels of a 32-bit target row: whole-vector access when the group lies inside the row,
