@@ -23,6 +23,7 @@ using qm::capture::CaptureOptions;
 // run and shows the simulated refresh rate rather than the time since some arbitrary origin.
 constexpr int64_t ClockStartNanoseconds = 1000;
 constexpr int64_t NanosecondsPerSecond = 1000000000;
+constexpr int MaximumShutdownPasses = 1000;
 
 void Fail(const std::string& text) { std::fprintf(stderr, "quillmark-capture: %s\n", text.c_str()); }
 
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
   CMyD3DApplication* application = new CMyD3DApplication();
   if (FAILED(application->Startup(GetModuleHandleA(nullptr)))) {
     // The failure's message box has gone to standard error already.
+    delete application;
     Fail("the demo did not start");
     return 1;
   }
@@ -123,10 +125,11 @@ int main(int argc, char** argv) {
   int width = 0, height = 0;
   const bool haveFrame = running && qm::seams::LastPresentedFrame(window, &pixels, &width, &height);
 
-  // Close the window the way the program does, and let the shutdown run to its WM_QUIT.
+  // Close the window the way the program does, and let the shutdown run to its WM_QUIT (which
+  // comes once the queue is empty; the bound only guards against a close that never posts it).
   if (running) {
     SendMessageA(window, WM_CLOSE, 0, 0);
-    while (PumpMessages(window, accelerators)) {
+    for (int pass = 0; pass < MaximumShutdownPasses && PumpMessages(window, accelerators); ++pass) {
     }
   }
   delete application;
