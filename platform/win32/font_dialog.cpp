@@ -2,7 +2,9 @@
 // (negative: character height in pixels at the screen's logical DPI), weight, italic and the size
 // in tenths of a point. It runs in a modal loop of its own that keeps dispatching our queue.
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QScreen>
 #include <cmath>
 #include <cstring>
@@ -93,6 +95,8 @@ BOOL ChooseFontA(LPCHOOSEFONTA cf) {
     ReportUnanswered(record, "Cancel");
   } else {
     QFont start(QString::fromLatin1(initial.Face.c_str()));
+    // A face the system knows only as an alias ("Arial") opens on the font it resolves to.
+    if (!QFontDatabase::families().contains(start.family(), Qt::CaseInsensitive)) start.setFamily(QFontInfo(start).family());
     start.setPointSizeF(initial.PointSizeTenths / 10.0);
     start.setWeight(static_cast<QFont::Weight>(std::clamp(initial.Weight, 1, 1000)));
     start.setItalic(initial.Italic);

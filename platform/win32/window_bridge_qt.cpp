@@ -94,7 +94,7 @@ class QtWindowBridge final : public qm::bridge::WindowBridge {
     top->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     top->setGeometry(g);
     top->showFullScreen();
-    top->setGeometry(g);  // where the window manager ignores the request, or there is none
+    RequestGeometry(*w, g);  // also where the window manager ignores the request, or there is none
     top->raise();
     top->activateWindow();
     LayoutTopLevel(*w);
@@ -110,7 +110,7 @@ class QtWindowBridge final : public qm::bridge::WindowBridge {
     NoteProgramGeometryChange(*w);
     top->showNormal();
     ApplyTopLevelStyle(*w);
-    top->setGeometry(w->SavedGeometry);
+    RequestGeometry(*w, w->SavedGeometry);
     if (w->SavedMaximized) top->showMaximized();
     LayoutTopLevel(*w);
     ReportGeometry(*w, false);

@@ -4,6 +4,7 @@
 // them through the window procedure before the call returns.
 #include <QApplication>
 #include <QMenuBar>
+#include <QScreen>
 #include <cstring>
 
 #include "internal/qt_app.h"
@@ -121,10 +122,15 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
       height = 480 + m.top() + m.bottom();
     }
     const QSize inner(std::max(1, width - m.left() - m.right()), std::max(1, height - m.top() - m.bottom()));
-    if (x != CW_USEDEFAULT)
-      top->setGeometry(QRect(QPoint(x + m.left(), (y == CW_USEDEFAULT ? 0 : y) + m.top()), inner));
-    else
-      top->resize(inner);
+    if (x == CW_USEDEFAULT) {
+      // The default position is ours to choose right away (the program reads its rectangle at
+      // once): centred on the primary screen's work area.
+      QScreen* screen = QGuiApplication::primaryScreen();
+      const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+      x = area.x() + std::max(0, (area.width() - width) / 2);
+      y = area.y() + std::max(0, (area.height() - height) / 2);
+    }
+    top->setGeometry(QRect(QPoint(x + m.left(), (y == CW_USEDEFAULT ? 0 : y) + m.top()), inner));
     NoteProgramGeometryChange(*w);
     ApplyTopLevelStyle(*w);
     LayoutTopLevel(*w);

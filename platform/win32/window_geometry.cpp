@@ -80,6 +80,36 @@ void LayoutTopLevel(Window& w) {
 
 void NoteProgramGeometryChange(Window& w) { w.ProgramChangeUntilMs = NowMs() + kProgramChangeGraceMs; }
 
+void RequestGeometry(Window& w, const QRect& geometry) {
+  QWidget* top = TopWidget(w);
+  if (!top) return;
+  NoteProgramGeometryChange(w);
+  w.RequestedGeometry = geometry;
+  w.RequestRetries = 3;
+  if (top->geometry() != geometry) top->setGeometry(geometry);
+}
+
+void KeepRequestedGeometry(Window& w) {
+  QWidget* top = TopWidget(w);
+  if (!top || w.RequestRetries <= 0 || w.RequestedGeometry.isNull() || top->isMinimized()) return;
+  if (top->geometry() == w.RequestedGeometry) {
+    w.RequestRetries = 0;
+    return;
+  }
+  if (NowMs() >= w.ProgramChangeUntilMs) {
+    w.RequestRetries = 0;
+    return;
+  }
+  --w.RequestRetries;
+  const HWND handle = w.Handle;
+  QTimer::singleShot(50, top, [handle] {
+    Window* again = FindWindowRecord(handle);
+    if (!again || !again->Widget || again->Widget->geometry() == again->RequestedGeometry) return;
+    NoteProgramGeometryChange(*again);
+    again->Widget->setGeometry(again->RequestedGeometry);
+  });
+}
+
 static void UpdateMinimumSize(Window& w) {
   QWidget* top = TopWidget(w);
   if (!top || w.Kind == WindowKind::Dialog) return;  // dialogs keep their template's size
@@ -325,11 +355,10 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     target.setSize(inner);
   }
   if (!(flags & SWP_NOMOVE)) target.moveTopLeft(QPoint(x + m.left(), y + m.top()));
-  if (target != widget->geometry()) {
-    if (flags & SWP_NOMOVE)
-      widget->resize(target.size());
-    else
-      widget->setGeometry(target);
+  if (flags & SWP_NOMOVE) {
+    if (target.size() != widget->size()) widget->resize(target.size());
+  } else {
+    RequestGeometry(*w, target);
   }
   LayoutTopLevel(*w);
   if ((flags & SWP_SHOWWINDOW) && !widget->isVisible()) ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);

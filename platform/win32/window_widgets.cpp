@@ -47,13 +47,17 @@ void TopLevelWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (Window* w = FindWindowRecord(window_); w && !w->Destroying) {
     LayoutTopLevel(*w);
+    KeepRequestedGeometry(*w);
     ReportGeometry(*w, NowMs() >= w->ProgramChangeUntilMs);
   }
 }
 
 void TopLevelWidget::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  if (Window* w = FindWindowRecord(window_); w && !w->Destroying) ReportGeometry(*w, NowMs() >= w->ProgramChangeUntilMs);
+  if (Window* w = FindWindowRecord(window_); w && !w->Destroying) {
+    KeepRequestedGeometry(*w);
+    ReportGeometry(*w, NowMs() >= w->ProgramChangeUntilMs);
+  }
 }
 
 void TopLevelWidget::changeEvent(QEvent* event) {

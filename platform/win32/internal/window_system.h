@@ -65,6 +65,8 @@ struct Window {
   QSize LastClientSize{-1, -1};
   QPoint LastClientOrigin{INT32_MIN, INT32_MIN};
   int64_t ProgramChangeUntilMs = 0;  // geometry changes before this instant are the program's
+  QRect RequestedGeometry;           // the widget geometry the program last asked for
+  int RequestRetries = 0;            // how often it is asked again if the window manager overrides it
   bool InSizeMove = false;
   int64_t LastUserChangeMs = 0;
   QPointer<QTimer> SettleTimer;
@@ -145,6 +147,11 @@ int MenuBarHeight();
 void ApplyTopLevelStyle(Window& window);
 // Marks the geometry changes of the next moments as the program's own (not a user drag).
 void NoteProgramGeometryChange(Window& window);
+// Gives the top-level widget the geometry the program asked for, and asks again a few times if
+// the window manager answers with another one meanwhile (some restore their own idea of a
+// placement late, after leaving fullscreen for instance).
+void RequestGeometry(Window& window, const QRect& widgetGeometry);
+void KeepRequestedGeometry(Window& window);
 // Sends WM_SIZE / WM_MOVE when the client size, state or origin differ from what was last sent.
 void ReportGeometry(Window& window, bool userChange);
 // Lays the menu bar and the client area out inside the top-level widget.
