@@ -282,6 +282,9 @@ HRESULT CD3DApplication::RunDeviceDialog() {
       ReportError(AppErrResetFailed, SeverityExit);
       return E_FAIL;
     }
+  } else {
+    // A new windowed device puts the window back at WindowBounds: make that where it is now.
+    GetWindowRect(MainWindow, &WindowBounds);
   }
 
   const INT_PTR result =

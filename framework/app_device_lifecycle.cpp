@@ -202,6 +202,9 @@ HRESULT CD3DApplication::ToggleWindowMode() {
   if (!IsWindowed && !device.CanDoWindowed) return FallBackToWindowed();
 
   IsReady = FALSE;
+  // The rectangle to come back to is where the window is now: the window manager may have placed
+  // or moved it since WindowBounds was last read, without a sizing loop to tell us.
+  if (IsWindowed) GetWindowRect(MainWindow, &WindowBounds);
   IsWindowed = IsWindowed ? FALSE : StoredTrue;
   device.Windowed = IsWindowed;
 

@@ -1,6 +1,7 @@
 // Frame stepping on the settable clock: scene time on and off, single steps, the frame-rate text
 // with its suffixes, and nested pauses.
 #include <string>
+#include <vector>
 
 #include "framework/d3d_res.h"
 #include "tests/framework/framework_fixture.h"
@@ -19,6 +20,15 @@ TEST_F(Frames, RunningTimeAdvancesTheSceneEveryFrame) {
   for (float elapsed : app->AdvancedElapsed) EXPECT_NEAR(elapsed, 0.25, 1e-5);
   EXPECT_NEAR(app->AdvancedAppTime[2] - app->AdvancedAppTime[0], 0.5, 1e-5);
   EXPECT_EQ(app->Count("DrawScene"), 3);
+
+  // Each frame was presented into the window: the test application's clear colour.
+  std::vector<uint32_t> pixels;
+  int width = 0, height = 0;
+  ASSERT_TRUE(qm::seams::LastPresentedFrame(app->MainWindow, &pixels, &width, &height));
+  EXPECT_EQ(width, 400);
+  EXPECT_EQ(height, 300);
+  ASSERT_FALSE(pixels.empty());
+  EXPECT_EQ(pixels[pixels.size() / 2] & 0xFFFFFFu, app->ClearColor & 0xFFFFFFu);
 }
 
 TEST_F(Frames, NoTimePassedMeansNoFrame) {

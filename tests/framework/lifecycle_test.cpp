@@ -183,7 +183,10 @@ TEST_F(Lifecycle, TogglingToFullscreenAndBack) {
   HWND window = app->MainWindow;
   HMENU menu = GetMenu(window);
   const DWORD windowedStyle = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
+  // Placed elsewhere without a sizing loop (as a window manager does): the way back is to here.
   RECT before = {};
+  GetWindowRect(window, &before);
+  SetWindowPos(window, nullptr, before.left + 37, before.top + 23, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
   GetWindowRect(window, &before);
   const RECT clientBefore = ClientRect();
   app->CurrentDeviceRecord().FullscreenMultiSample = D3DMULTISAMPLE_NONE;

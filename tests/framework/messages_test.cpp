@@ -212,6 +212,15 @@ TEST_F(Messages, SmallRules) {
   SendMessageA(window, WM_ACTIVATEAPP, 0, 0);
   EXPECT_EQ(app->AppHasFocus, 0);
 
+  // Paused in a window, painting draws the scene directly; ready, the loop does it.
+  app->Log.clear();
+  app->SetPaused(TRUE);
+  SendMessageA(window, WM_PAINT, 0, 0);
+  EXPECT_EQ(app->Count("DrawScene"), 1);
+  app->SetPaused(FALSE);
+  SendMessageA(window, WM_PAINT, 0, 0);
+  EXPECT_EQ(app->Count("DrawScene"), 1);
+
   // Open file: nothing happens.
   app->Log.clear();
   Command(CommandOpenFile);
