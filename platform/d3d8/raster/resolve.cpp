@@ -2,12 +2,24 @@
 #include "platform/d3d8/raster/backend.h"
 #include "platform/d3d8/raster/pixel_math.h"
 
+#include <cstring>
+
 namespace qm::raster {
 
 void Resolve(const SurfaceView& color, uint32_t* dst, int dstPitch) {
   const int bpp = BytesPerPixel(color.Format);
   if (!color.Pixels || !dst || bpp == 0 || color.Width <= 0 || color.Height <= 0) return;
   const int samples = color.Samples > 1 ? color.Samples : 1;
+  // One sample of a 32-bit format is the common case at every Present: the pixel already has the
+  // output's layout, only its alpha byte becomes opaque.
+  if (samples == 1 && (color.Format == FormatX8R8G8B8 || color.Format == FormatA8R8G8B8)) {
+    for (int y = 0; y < color.Height; ++y) {
+      uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + size_t(y) * dstPitch);
+      std::memcpy(out, color.Pixels + size_t(y) * color.Pitch, size_t(color.Width) * 4);
+      for (int x = 0; x < color.Width; ++x) out[x] |= 0xFF000000u;
+    }
+    return;
+  }
   const int half = samples / 2;
   for (int y = 0; y < color.Height; ++y) {
     uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + size_t(y) * dstPitch);
