@@ -243,10 +243,16 @@ BOOL DestroyMenu(HMENU menu) {
     SetLastError(ERROR_INVALID_MENU_HANDLE);
     return FALSE;
   }
-  // A menu destroyed while a window shows it leaves the window without one.
+  // A menu destroyed while a window shows it leaves the window without one. As on Win32 the frame
+  // is not recomputed for it: the client area keeps its size and place (no WM_SIZE, which would
+  // make a closing application active again) until the window's frame next changes.
   if (Window* owner = FindWindowRecord(r->Owner); owner && owner->Menu == menu) {
     owner->Menu = nullptr;
-    AttachMenuBar(*owner, nullptr);
+    if (owner->MenuBar) {
+      owner->MenuBar->hide();
+      owner->MenuBar->deleteLater();
+      owner->MenuBar = nullptr;
+    }
   }
   Free(menu);
   return TRUE;
