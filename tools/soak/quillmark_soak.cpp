@@ -5,6 +5,8 @@
 // run-state flag went wrong; 0 otherwise.
 #include <windows.h>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,7 @@ constexpr long ResetEvery = 1'000;
 constexpr long LossEvery = 5'000;
 constexpr long FontChangeEvery = 20'000;
 constexpr long BaselineAfter = 1'000;  // the start figures: once the first resources have settled
+constexpr long ProgressEvery = 100'000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -141,6 +144,10 @@ bool Soak::Run(long total) {
       baseline = sample(frame);
       Print("start", baseline, start);
     }
+    if (frame % ProgressEvery == 0 && frame != total) {
+      const Sample now = sample(frame);
+      Print("at", now, baseline);
+    }
   }
   const Sample end = sample(total);
   Print("end", end, baseline);
@@ -161,6 +168,12 @@ bool Soak::Run(long total) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Fonts, atlases and fullscreen back buffers are megabytes each and are freed again after a
+  // font change or a return to the window. A fixed mapping threshold keeps such blocks in their
+  // own mappings, returned to the system when freed, so that the resident figure measures what
+  // is alive rather than the allocator's high-water mark (its default threshold rises after the
+  // first large free and keeps later ones in the heap).
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   // Headless unless the caller chose a window system.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("QT_QPA_FONTDIR", "/usr/share/fonts/truetype", 0);
