@@ -3,6 +3,9 @@
 // window system, or headless with no responder, the text goes to standard error and the box is
 // answered as the user's Esc (or OK, for a box that has only OK) would answer it.
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
@@ -97,6 +100,12 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     QMessageBox box(IconOf(type), QString::fromLatin1(record.Caption.c_str()), QString::fromLatin1(record.Text.c_str()),
                     QMessageBox::NoButton, ownerWindow ? ownerWindow->Widget.data() : nullptr);
     box.setTextFormat(Qt::PlainText);
+    // Wide enough for the caption, which the window manager would otherwise cut short.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+      const int captionWidth = QFontMetrics(box.font()).horizontalAdvance(QString::fromLatin1(record.Caption.c_str())) + 120;
+      grid->addItem(new QSpacerItem(std::min(captionWidth, 800), 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                    grid->rowCount(), 0, 1, grid->columnCount());
+    }
     for (int i = 0; i < buttons.count; ++i) {
       QPushButton* b = box.addButton(QtButtonOf(buttons.ids[i]));
       if (buttons.ids[i] == DefaultButtonOf(type, buttons)) box.setDefaultButton(b);
