@@ -114,6 +114,7 @@ static void UpdateMinimumSize(Window& w) {
   QWidget* top = TopWidget(w);
   if (!top || w.Kind == WindowKind::Dialog) return;  // dialogs keep their template's size
   const QMargins m = FrameMarginsFor(w);
+  w.MinSizeMargins = m;
   const int minW = std::max(0, w.MinTrackSize.width() - m.left() - m.right());
   const int minH = std::max(0, w.MinTrackSize.height() - m.top() - m.bottom());
   const bool sizable = (w.Style & WS_THICKFRAME) || !HasFrame(w.Style) || w.Kind == WindowKind::Dialog;
@@ -123,6 +124,10 @@ static void UpdateMinimumSize(Window& w) {
   } else {
     top->setFixedSize(top->size());
   }
+}
+
+void RefreshMinimumSize(Window& w) {
+  if (!w.Fullscreen && FrameMarginsFor(w) != w.MinSizeMargins) UpdateMinimumSize(w);
 }
 
 void SendMinMaxInfo(Window& w) {
@@ -229,6 +234,9 @@ void ReportGeometry(Window& w, bool userChange) {
     if (!FindWindowRecord(handle)) return;
   }
   if (type == SIZE_MINIMIZED) return;
+  // The window manager's frame becomes known once the window is mapped; the minimum track size
+  // counts it.
+  RefreshMinimumSize(w);
   POINT origin{0, 0};
   ClientToScreen(handle, &origin);
   const QPoint o(origin.x, origin.y);

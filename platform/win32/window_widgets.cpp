@@ -24,6 +24,7 @@ bool TopLevelWidget::event(QEvent* event) {
     switch (event->type()) {
       case QEvent::WindowActivate:
         NoteActivation(window_, true);
+        if (Window* again = FindWindowRecord(window_)) RefreshMinimumSize(*again);  // the frame is known by now
         break;
       case QEvent::WindowDeactivate:
         NoteActivation(window_, false);

@@ -167,6 +167,19 @@ TEST_F(DialogTest, EnterIsOkAndEscIsCancel) {
   EXPECT_EQ(observed.commands.back().first, IDCANCEL);
 }
 
+TEST_F(DialogTest, TabFollowsTheTemplateOrder) {
+  Run([](HWND dialog) {
+    qm::seams::ProcessWindowSystemEvents();
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 1002)) << "the first tab stop has the focus";
+    const int order[] = {1000, 1016, IDOK, IDCANCEL, 1002};
+    for (int id : order) {
+      qm::seams::InjectKeyDown(dialog, VK_TAB);
+      qm::seams::ProcessWindowSystemEvents();
+      EXPECT_EQ(GetFocus(), GetDlgItem(dialog, id)) << "next should be " << id;
+    }
+  });
+}
+
 TEST_F(DialogTest, ModalPhaseDispatchesTheOwnersMessages) {
   PostMessageA(owner_, WM_USER + 7, 0, 0);
   Run([](HWND) { EXPECT_EQ(CountSeen(WM_USER + 7), 1u); });

@@ -61,6 +61,7 @@ struct Window {
 
   // Sizing: what the program last asked for and what it was last told (WM_SIZE / WM_MOVE).
   QSize MinTrackSize;  // outer size, from WM_GETMINMAXINFO
+  QMargins MinSizeMargins;  // the frame the widget's minimum size was last worked out with
   int LastSizeType = -1;
   QSize LastClientSize{-1, -1};
   QPoint LastClientOrigin{INT32_MIN, INT32_MIN};
@@ -157,6 +158,8 @@ void ReportGeometry(Window& window, bool userChange);
 // Lays the menu bar and the client area out inside the top-level widget.
 void LayoutTopLevel(Window& window);
 void SendMinMaxInfo(Window& window);
+// Works the minimum size out again when the window-system frame turned out other than assumed.
+void RefreshMinimumSize(Window& window);
 
 // ---- Activation --------------------------------------------------------------------------------
 void SetApplicationActive(bool active);
