@@ -56,6 +56,11 @@ void WorkerPool::RunItems(int participant) {
   }
 }
 
+namespace {
+constexpr uint64_t kClosed = uint64_t(1) << 31;
+constexpr uint64_t kActiveMask = kClosed - 1;
+}  // namespace
+
 void WorkerPool::ParallelFor(int count, const std::function<void(int, int)>& body) {
   if (count <= 0) return;
   if (Threads_.empty() || count == 1) {
@@ -65,24 +70,26 @@ void WorkerPool::ParallelFor(int count, const std::function<void(int, int)>& bod
   Body_ = &body;
   Count_ = count;
   Next_.store(0, std::memory_order_relaxed);
-  Busy_.store(int(Threads_.size()), std::memory_order_relaxed);
+  const uint64_t generation = Generation_.load(std::memory_order_relaxed) + 1;
+  Loop_.store(generation << 32, std::memory_order_release);
   {
     std::lock_guard<std::mutex> lock(Mutex_);
-    Generation_.fetch_add(1, std::memory_order_release);
+    Generation_.store(generation, std::memory_order_release);
     if (Sleepers_ > 0) Wake_.notify_all();
   }
   RunItems(0);
-  for (int spin = 0; spin < kSpinRounds; ++spin) {
-    if (Busy_.load(std::memory_order_acquire) == 0) {
-      Body_ = nullptr;
-      return;
-    }
+  // Every item is taken: no worker may join any more; wait for those still working.
+  uint64_t state = Loop_.fetch_or(kClosed, std::memory_order_acq_rel) | kClosed;
+  for (int spin = 0; spin < kSpinRounds && (state & kActiveMask) != 0; ++spin) {
     CpuRelax();
+    state = Loop_.load(std::memory_order_acquire);
   }
-  std::unique_lock<std::mutex> lock(Mutex_);
-  CallerWaits_ = true;
-  Done_.wait(lock, [this] { return Busy_.load(std::memory_order_acquire) == 0; });
-  CallerWaits_ = false;
+  if ((state & kActiveMask) != 0) {
+    std::unique_lock<std::mutex> lock(Mutex_);
+    CallerWaits_ = true;
+    Done_.wait(lock, [this] { return (Loop_.load(std::memory_order_acquire) & kActiveMask) == 0; });
+    CallerWaits_ = false;
+  }
   Body_ = nullptr;
 }
 
@@ -102,8 +109,19 @@ void WorkerPool::WorkerMain(int participant) {
     }
     if (Stop_.load()) return;
     seen = Generation_.load(std::memory_order_acquire);
+    // Join the loop of that generation unless it is closed (or already another one).
+    uint64_t state = Loop_.load(std::memory_order_acquire);
+    bool joined = false;
+    while ((state >> 32) == seen && !(state & kClosed)) {
+      if (Loop_.compare_exchange_weak(state, state + 1, std::memory_order_acq_rel)) {
+        joined = true;
+        break;
+      }
+    }
+    if (!joined) continue;
     RunItems(participant);
-    if (Busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    const uint64_t left = Loop_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if ((left & kActiveMask) == 0 && (left & kClosed)) {
       std::lock_guard<std::mutex> lock(Mutex_);
       if (CallerWaits_) Done_.notify_one();
     }

@@ -2,7 +2,9 @@
 // loop over item indices: every participant (the calling thread included) takes the next index
 // from one atomic counter until none is left, so the pool never queues closures or allocates per
 // call. A frame's loop lasts well under a millisecond, so workers spin briefly for the next loop
-// before they sleep, and the caller spins briefly for the last item before it waits.
+// before they sleep. The caller never waits for a worker that has not joined the loop: once
+// every item is taken it closes the loop and waits only for the items still being worked on, so
+// a worker that wakes late (a busy machine) costs nothing.
 #pragma once
 
 #include <atomic>
@@ -39,7 +41,9 @@ class WorkerPool {
   std::condition_variable Wake_, Done_;
   std::atomic<uint64_t> Generation_{0};  // bumped once per loop; workers wait for a new one
   std::atomic<bool> Stop_{false};
-  std::atomic<int> Busy_{0};             // workers still inside the current loop
+  // The open loop: its generation in the high 32 bits, a closed flag, and the number of workers
+  // that joined it and have not finished, in the low bits.
+  std::atomic<uint64_t> Loop_{0};
   int Sleepers_ = 0;                     // workers waiting on Wake_ (under Mutex_)
   bool CallerWaits_ = false;             // the caller waits on Done_ (under Mutex_)
 
