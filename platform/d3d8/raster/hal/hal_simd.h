@@ -24,11 +24,11 @@ inline __m128i Narrow(const Px& p) { return _mm_packus_epi16(p.Lo, p.Hi); }
 
 inline Px Splat(uint32_t argb) { return Widen(_mm_set1_epi32(int(argb))); }
 
-// (a * b + 127) / 255 on 16-bit lanes holding 0..255: x / 255 = (x + 1 + (x >> 8)) >> 8 holds
-// for every x up to 65152, the largest a * b + 127.
+// (a * b + 127) / 255 on 16-bit lanes holding 0..255, as ((a * b + 128) * 257) >> 16: the two
+// agree for every a and b in 0..255 (checked exhaustively), and a * b + 128 fits 16 bits.
 inline __m128i Mul8(__m128i a, __m128i b) {
-  const __m128i x = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(127));
-  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+  const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+  return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
 inline Px Mul8(const Px& a, const Px& b) { return {Mul8(a.Lo, b.Lo), Mul8(a.Hi, b.Hi)}; }
 
