@@ -281,4 +281,64 @@ TEST_F(Lifecycle, ShutdownWithoutADeviceOnlyClearsTheFlagsAndTearsDown) {
   EXPECT_EQ(app->Log, Hooks({"TeardownScene"}));
 }
 
+// ---- A window handed to the constructor ----------------------------------------------------
+
+int OwnProcedureMessages = 0;
+LRESULT CALLBACK OwnProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_APP + 5) ++OwnProcedureMessages;
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(Lifecycle, ATakenOverWindowKeepsItsShapeAndGetsItsProcedureBack) {
+  WNDCLASSA own = {};
+  own.lpfnWndProc = OwnProcedure;
+  own.hInstance = GetModuleHandleA(nullptr);
+  own.lpszClassName = "Framework test window";
+  RegisterClassA(&own);
+  HWND window = CreateWindowExA(0, "Framework test window", "own", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
+                                320, 240, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(window, nullptr);
+  RECT client = {};
+  GetClientRect(window, &client);
+
+  app = std::make_unique<qm::testing::HookLogApp>(window);
+  ASSERT_EQ(Start(), S_OK);
+  EXPECT_EQ(app->MainWindow, window);
+  EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongA(window, GWL_WNDPROC)), WindowProc);
+  EXPECT_EQ(app->SavedWindowProc, OwnProcedure);
+  EXPECT_EQ(GetMenu(window), nullptr);
+  EXPECT_EQ(app->PresentParams.BackBufferWidth, static_cast<UINT>(client.right - client.left));
+  char title[64] = {};
+  GetWindowTextA(window, title, sizeof title);
+  EXPECT_STREQ(title, "D3D8 Application");
+
+  // What the framework does not consume reaches the window's own procedure.
+  OwnProcedureMessages = 0;
+  SendMessageA(window, WM_APP + 5, 0, 0);
+  EXPECT_EQ(OwnProcedureMessages, 1);
+
+  app->ShutdownEnvironment();
+  app.reset();
+  EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongA(window, GWL_WNDPROC)), OwnProcedure);
+  SendMessageA(window, WM_APP + 5, 0, 0);  // no application any more: straight to its own procedure
+  EXPECT_EQ(OwnProcedureMessages, 2);
+  DestroyWindow(window);
+}
+
+TEST_F(Lifecycle, TheDeviceCursorInFullscreen) {
+  app->ShowCursorWhenFullscreen = StoredTrue;
+  ASSERT_EQ(Start(), S_OK);
+  ASSERT_EQ(Command(CommandToggleFullscreen), 0);
+  ASSERT_FALSE(app->IsWindowed);
+  // The system cursor is hidden and the device's shown instead.
+  EXPECT_EQ(SendMessageA(app->MainWindow, WM_SETCURSOR, reinterpret_cast<WPARAM>(app->MainWindow), HTCLIENT), 1);
+  // Minimizing releases the clip and makes the application inactive.
+  SendMessageA(app->MainWindow, WM_SIZE, SIZE_MINIMIZED, 0);
+  EXPECT_FALSE(app->IsActive);
+  SendMessageA(app->MainWindow, WM_SIZE, SIZE_RESTORED, 0);
+  ASSERT_EQ(Command(CommandToggleFullscreen), 0);
+  EXPECT_TRUE(app->IsWindowed);
+  EXPECT_EQ(CheckBalancedPairs(app->Log), "");
+}
+
 }  // namespace

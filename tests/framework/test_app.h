@@ -16,6 +16,8 @@ namespace qm::testing {
 
 class HookLogApp : public CD3DApplication {
  public:
+  using CD3DApplication::CD3DApplication;
+
   std::vector<std::string> Log;
   // A hook named here answers the code once (the entry is then removed).
   std::map<std::string, HRESULT> FailOnce;
