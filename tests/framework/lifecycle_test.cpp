@@ -341,4 +341,17 @@ TEST_F(Lifecycle, TheDeviceCursorInFullscreen) {
   EXPECT_EQ(CheckBalancedPairs(app->Log), "");
 }
 
+TEST_F(Lifecycle, ALongAdapterDescriptionIsCutToTheDeviceText) {
+  ASSERT_EQ(Start(), S_OK);
+  char* description = app->CurrentAdapterRecord().Identifier.Description;
+  std::memset(description, 'x', 200);
+  description[200] = '\0';
+  app->Log.clear();
+  ASSERT_EQ(app->FallBackToWindowed(), S_OK);  // re-creates the device, and the text with it
+  EXPECT_EQ(std::strlen(app->DeviceStatsText), 89u);
+  EXPECT_EQ(std::string(app->DeviceStatsText), "HAL (pure hw vp): " + std::string(89 - 18, 'x'));
+  EXPECT_EQ(app->DeviceHooks(), Hooks({"ReleaseResetResources", "DestroyDeviceResources", "CreateDeviceResources",
+                                       "CreateResetResources"}));
+}
+
 }  // namespace
