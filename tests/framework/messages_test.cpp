@@ -178,6 +178,7 @@ TEST_F(Messages, TheContextMenuOpensAtTheCursorOnlyInAWindow) {
   qm::seams::ClearModalLog();
   POINT screen = {30, 40};
   ClientToScreen(app->MainWindow, &screen);
+  const size_t menus = qm::seams::LiveMenuCount();
   SendMessageA(app->MainWindow, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(app->MainWindow),
                MAKELPARAM(screen.x, screen.y));
   std::vector<qm::seams::ModalRecord> log = qm::seams::ModalLog();
@@ -189,6 +190,15 @@ TEST_F(Messages, TheContextMenuOpensAtTheCursorOnlyInAWindow) {
   EXPECT_EQ(log[0].Y, screen.y);
   EXPECT_EQ(log[0].Flags & TPM_VERTICAL, static_cast<UINT>(TPM_VERTICAL));
   EXPECT_EQ(CD3DApplication::PauseCount, 0);  // the menu loop paused and resumed
+  EXPECT_EQ(qm::seams::LiveMenuCount(), menus);  // the loaded menu went back after tracking
+
+  // Coordinates are signed: a screen left of or above the first one.
+  qm::seams::ClearModalLog();
+  SendMessageA(app->MainWindow, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(app->MainWindow), MAKELPARAM(-20, -5));
+  log = qm::seams::ModalLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].X, -20);
+  EXPECT_EQ(log[0].Y, -5);
 
   ASSERT_EQ(Command(CommandToggleFullscreen), 0);
   qm::seams::ClearModalLog();
