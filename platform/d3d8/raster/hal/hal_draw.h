@@ -56,7 +56,7 @@ struct DrawRecord {
   int ColorBytes = 0;
   int Samples = 1;
 
-  // The SIMD path: one sample, a 32-bit colour target, no depth test.
+  // The SIMD path: one sample, no depth test.
   bool Simd = false;
   SimdStage Stages[8];
   SimdSampler SimdSamplers[8];
@@ -71,7 +71,8 @@ struct DrawRecord {
   int Dot3AlphaMode = 0;            // stage 1 alpha: 0 texture * dot, 1 2x that, 2 texture, 3 dot
 
   bool ZeroAlphaKills = false;
-  bool ZeroAlphaWritesDest = false;  // the blend case: X8R8G8B8 still stores its X bits as ones
+  bool ZeroAlphaWritesDest = false;  // the blend case, where the destination is written back:
+  bool ZeroAlphaRewrites = false;    // ... and that can change it (X bits stored as ones, dither)
   int ZeroAlphaStage = -1;
 };
 

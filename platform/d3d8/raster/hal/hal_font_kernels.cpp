@@ -25,12 +25,11 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
   const PlaneV pu = LoadPlane(t.Tex[sm.TexSet][0]), pv = LoadPlane(t.Tex[sm.TexSet][1]);
   const Px diffuse = Splat(tri.Diffuse);
   const Px tfactor = Splat(state.TextureFactor);
-  const __m128i xbits = _mm_set1_epi32(color.Format == FormatX8R8G8B8 ? int(0xFF000000u) : 0);
   const bool alphaTest = state.AlphaTestEnable;
   const uint32_t alphaFunc = state.AlphaFunc;
   const __m128i alphaRef = _mm_set1_epi32(int(state.AlphaRef & 0xFF));
   const bool zeroKills = d.ZeroAlphaKills;
-  const bool zeroWrites = zeroKills && d.ZeroAlphaWritesDest && color.Format == FormatX8R8G8B8 && !targetXOnes;
+  const bool zeroWrites = zeroKills && d.ZeroAlphaRewrites && !(color.Format == FormatX8R8G8B8 && targetXOnes);
   const __m128i lane0123 = _mm_set_epi32(3, 2, 1, 0);
   const __m128 texW = _mm_set1_ps(float(sm.Width));
   const __m128i maskU = _mm_set1_epi32(sm.MaskU);
@@ -53,6 +52,7 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
 
   WalkRows(t, tile, [&](int j, int first, int last) {
     uint8_t* dstRow = color.Pixels + size_t(j) * color.Pitch;
+    const __m128i dither = DitherRow(d.Dither, color.Format, j);
     const __m128 fy = _mm_set1_ps(float(j - t.OriginY));
     const __m128 uRow = _mm_mul_ps(pu.Dy, fy);
     const int g0 = first & ~3;
@@ -66,7 +66,7 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
     for (int gx = g0; gx <= last; gx += 4) {
       if (gx != g0) fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(gx - t.OriginX), lane0123));
       unsigned lanes = GroupLanes(gx, first, last);
-      const Group32 g(dstRow, gx, color.Width);
+      const TargetGroup g(dstRow, gx, color.Width, color.Format, dither);
 
       __m128i raw;
       if (axisAligned) {
@@ -85,7 +85,7 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
       if (zeroKills) {
         const unsigned zero = unsigned(_mm_movemask_ps(_mm_castsi128_ps(RawAlphaZero<Format>(raw))));
         if ((zero & lanes) == lanes) {
-          if (zeroWrites) g.Store(_mm_or_si128(g.Load(), xbits), lanes);
+          if (zeroWrites) g.Store(g.Load(), lanes);
           continue;
         }
       }
@@ -115,12 +115,12 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
         if (!lanes) continue;
       }
       if constexpr (Blend) {
-        const Px dst = Widen(_mm_or_si128(g.Load(), xbits));
+        const Px dst = Widen(g.Load());
         const Px a = ReplicateAlpha(src);
         const Px s1 = Mul8(src, a), d1 = Mul8(dst, Complement(a));
         out = Narrow({_mm_add_epi16(s1.Lo, d1.Lo), _mm_add_epi16(s1.Hi, d1.Hi)});
       }
-      g.Store(_mm_or_si128(out, xbits), lanes);
+      g.Store(out, lanes);
     }
   });
   return true;

@@ -89,9 +89,10 @@ void ResolveDraw(DrawRecord* draw) {
   d.ColorBytes = BytesPerPixel(f);
   d.Samples = SampleCount(d.Target.Color.Samples);
 
-  d.Simd = d.Samples == 1 && !d.DepthTest && (f == FormatA8R8G8B8 || f == FormatX8R8G8B8);
+  d.Simd = d.Samples == 1 && !d.DepthTest && IsColorTargetFormat(f);
   d.ZeroAlphaKills = false;
   d.ZeroAlphaWritesDest = false;
+  d.ZeroAlphaRewrites = false;
   d.ZeroAlphaStage = -1;
   d.FastKernel = Kernel::None;
   if (!d.Simd) return;
@@ -159,6 +160,8 @@ void ResolveDraw(DrawRecord* draw) {
         state.AlphaBlendEnable && d.SrcBlend == BlendSrcAlpha && d.DestBlend == BlendInvSrcAlpha;
     d.ZeroAlphaKills = testRejectsZero || blendKeepsDest;
     d.ZeroAlphaWritesDest = !testRejectsZero;
+    // Written back unchanged only by A8R8G8B8 and by R5G6B5 without dither.
+    d.ZeroAlphaRewrites = d.ZeroAlphaWritesDest && f != FormatA8R8G8B8 && !(f == FormatR5G6B5 && !d.Dither);
   }
   ResolveKernel(&d);
 }

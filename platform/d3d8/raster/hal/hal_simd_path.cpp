@@ -171,8 +171,7 @@ void ShadeGroup(const Walk& w, int gx, int j, __m128 fy, unsigned lanes, uint8_t
   const DrawRecord& d = *w.D;
   const TriangleSetup& t = w.T->Setup;
   const DrawState& state = d.State;
-  const bool x8 = d.Target.Color.Format == FormatX8R8G8B8;
-  const __m128i xbits = _mm_set1_epi32(x8 ? int(0xFF000000u) : 0);
+  const uint32_t format = d.Target.Color.Format;
 
   const __m128 fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(gx - t.OriginX), _mm_set_epi32(3, 2, 1, 0)));
   __m128 wv = _mm_set1_ps(1.0f);
@@ -197,7 +196,7 @@ void ShadeGroup(const Walk& w, int gx, int j, __m128 fy, unsigned lanes, uint8_t
     return SampleStage(sm, w.Linear[s], u, v);
   };
 
-  const Group32 g(row, gx, d.Target.Color.Width);
+  const TargetGroup g(row, gx, d.Target.Color.Width, format, DitherRow(d.Dither, format, j));
   auto loadDst = [&] { return g.Load(); };
   auto store = [&](__m128i value, unsigned mask) { g.Store(value, mask); };
 
@@ -207,7 +206,7 @@ void ShadeGroup(const Walk& w, int gx, int j, __m128 fy, unsigned lanes, uint8_t
     const unsigned zeroLanes =
         unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_srli_epi32(packed, 24), _mm_setzero_si128()))));
     if ((zeroLanes & lanes) == lanes) {
-      if (d.ZeroAlphaWritesDest && x8 && !w.XOnes) store(_mm_or_si128(loadDst(), xbits), lanes);
+      if (d.ZeroAlphaRewrites && !(format == FormatX8R8G8B8 && w.XOnes)) store(loadDst(), lanes);
       return;
     }
     textures[z] = Widen(packed);
@@ -240,13 +239,12 @@ void ShadeGroup(const Walk& w, int gx, int j, __m128 fy, unsigned lanes, uint8_t
     if (!lanes) return;
   }
   if (state.AlphaBlendEnable) {
-    const Px dst = Widen(_mm_or_si128(loadDst(), xbits));
+    const Px dst = Widen(loadDst());
     const Px fs = BlendFactor(d.SrcBlend, src, dst);
     const Px fd = BlendFactor(d.DestBlend, src, dst);
     const Px a = Mul8(src, fs), b = Mul8(dst, fd);
     out = Narrow({_mm_add_epi16(a.Lo, b.Lo), _mm_add_epi16(a.Hi, b.Hi)});
   }
-  out = _mm_or_si128(out, xbits);
   store(out, lanes);
 }
 
