@@ -163,6 +163,19 @@ TEST_F(InputTest, RightButtonReleaseAsksForTheContextMenu) {
   EXPECT_EQ(GET_Y_LPARAM(c.lParam), p.y);
 }
 
+TEST_F(InputTest, MenuKeyAsksForTheContextMenu) {
+  qm::seams::InjectMouseMove(window_, 40, 30);
+  qm::seams::InjectKeyDown(window_, VK_APPS);
+  qm::seams::InjectKeyUp(window_, VK_APPS);
+  Pump();
+  const int at = IndexOfSeen(WM_CONTEXTMENU);
+  ASSERT_GE(at, 0);
+  POINT p{40, 30};
+  ClientToScreen(window_, &p);
+  EXPECT_EQ(GET_X_LPARAM(SeenMessages()[static_cast<size_t>(at)].lParam), p.x);
+  EXPECT_EQ(GET_Y_LPARAM(SeenMessages()[static_cast<size_t>(at)].lParam), p.y);
+}
+
 TEST_F(InputTest, AltF4ClosesThroughScClose) {
   qm::seams::InjectKeyDown(window_, VK_MENU, kAlt);
   qm::seams::InjectKeyDown(window_, VK_F4, kAlt);

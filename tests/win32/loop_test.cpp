@@ -211,6 +211,31 @@ TEST_F(LoopTest, WindowProcedureSubclassing) {
   EXPECT_EQ(GetWindowLongA(w, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(&RecordingProc));
 }
 
+TEST_F(LoopTest, ClassAndWindowLongs) {
+  HWND w = MakeWindow();
+  EXPECT_EQ(GetClassLongA(w, GCL_HCURSOR), 0u) << "the test class has no cursor";
+  EXPECT_EQ(GetClassLongA(w, GCL_WNDPROC), reinterpret_cast<ULONG_PTR>(&RecordingProc));
+  EXPECT_EQ(SetWindowLongA(w, GWL_USERDATA, 0x1234), 0);
+  EXPECT_EQ(GetWindowLongA(w, GWL_USERDATA), 0x1234);
+  EXPECT_EQ(GetWindowLongA(w, GWL_HINSTANCE), reinterpret_cast<LONG_PTR>(GetModuleHandleA(nullptr)));
+  EXPECT_EQ(GetWindowLongA(w, 64), 0) << "no extra window bytes";
+  EXPECT_EQ(GetClassLongA(w, 1234), 0u);
+  // Visible and minimized are the window's state, not the caller's to set through the style.
+  SetWindowLongA(w, GWL_STYLE, static_cast<LONG_PTR>(kSizableStyle & ~static_cast<DWORD>(WS_VISIBLE)));
+  EXPECT_TRUE(GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE);
+}
+
+TEST_F(LoopTest, RestoringAMinimizedWindowPaintsIt) {
+  HWND w = MakeWindow();
+  Pump();
+  qm::seams::InjectMinimize(w);
+  Pump();
+  SeenMessages().clear();
+  qm::seams::InjectRestore(w);
+  Pump();
+  EXPECT_EQ(CountSeen(WM_PAINT), 1u);
+}
+
 TEST_F(LoopTest, TranslateMessageMakesCharacters) {
   HWND w = MakeWindow();
   Pump();
