@@ -130,3 +130,30 @@ TEST_F(DemoTest, WithTimeStoppedNeitherLightMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DemoTest, ASingleStepMovesBothLightsOnce) {
+  MoveCursor(190, 132);
+  ASSERT_TRUE(Frame(0.1));
+  Key(VK_RETURN);  // stop
+  ASSERT_TRUE(Frame(0.2));
+  MoveCursor(600, 60);
+  const D3DXVECTOR3 orbit = app->OrbitLight;
+  const float stoppedAt = app->AppTime;
+
+  Key(VK_SPACE);  // the stopped clock moves on by a tenth of a second, once
+  ASSERT_TRUE(Frame(0.3));
+  EXPECT_NEAR(app->AppTime, stoppedAt + 0.1f, 1e-4f);
+  const D3DXVECTOR3 expected = qm::demo::MouseLightFor(600, 60, 760, 265);
+  ExpectVector(app->MouseLight, expected.x, expected.y, expected.z, 1e-5f, "the mouse light after the step");
+  EXPECT_GT(std::fabs(app->OrbitLight.x - orbit.x) + std::fabs(app->OrbitLight.y - orbit.y), 0.1f);
+
+  const D3DXVECTOR3 mouse = app->MouseLight, stepped = app->OrbitLight;
+  MoveCursor(100, 200);
+  ASSERT_TRUE(Frame(0.6));
+  ExpectVector(app->MouseLight, mouse.x, mouse.y, mouse.z, 0.0f, "no second step");
+  ExpectVector(app->OrbitLight, stepped.x, stepped.y, stepped.z, 0.0f, "no second step");
+}
+
+}  // namespace
