@@ -182,7 +182,7 @@ static void SettleCheck(HWND handle) {
   Window* w = FindWindowRecord(handle);
   if (!w || !w->InSizeMove) return;
   const bool still = NowMs() - w->LastUserChangeMs >= SizeMoveSettleMs();
-  if (!still || QGuiApplication::mouseButtons() != Qt::NoButton) return;
+  if (!still || PointerButtonHeld(w->Widget ? w->Widget->winId() : 0)) return;
   w->InSizeMove = false;
   if (w->SettleTimer) w->SettleTimer->stop();
   SendMessageA(handle, WM_EXITSIZEMOVE, 0, 0);

@@ -189,6 +189,9 @@ LRESULT ControlProcedure(Window& control, UINT message, WPARAM wParam, LPARAM lP
 LRESULT DefaultDialogProcedure(Window& dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 int& SizeMoveSettleMs();
+// A mouse button held anywhere on the screen (the window manager's frame included, where the
+// window system can tell).
+bool PointerButtonHeld(WId window);
 void EndSizeMoveNow(HWND window);
 
 // ---- Time --------------------------------------------------------------------------------------
