@@ -16,7 +16,7 @@ bool IsPair(uint32_t a1, uint32_t a2, uint32_t x, uint32_t y) {
   return (a1 == x && a2 == y) || (a1 == y && a2 == x);
 }
 
-template <Kernel K, uint32_t Format, bool Blend>
+template <Kernel K, uint32_t Format, bool Blend, int TargetBits>
 bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool targetXOnes) {
   const TriangleSetup& t = tri.Setup;
   const SimdSampler& sm = d.SimdSamplers[0];
@@ -66,7 +66,7 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
     for (int gx = g0; gx <= last; gx += 4) {
       if (gx != g0) fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(gx - t.OriginX), lane0123));
       unsigned lanes = GroupLanes(gx, first, last);
-      const TargetGroup g(dstRow, gx, color.Width, color.Format, dither);
+      const TargetGroupT<TargetBits> g(dstRow, gx, color.Width, color.Format, dither);
 
       __m128i raw;
       if (axisAligned) {
@@ -128,18 +128,23 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
 
 using KernelFn = bool (*)(const DrawRecord&, const TriangleRecord&, const Rect&, bool);
 
-template <Kernel K, bool Blend>
+template <Kernel K, bool Blend, int TargetBits>
 KernelFn ForFormat(uint32_t format) {
   switch (format) {
-    case FormatA8R8G8B8: return &Run<K, FormatA8R8G8B8, Blend>;
-    case FormatX8R8G8B8: return &Run<K, FormatX8R8G8B8, Blend>;
-    default: return &Run<K, FormatA4R4G4B4, Blend>;
+    case FormatA8R8G8B8: return &Run<K, FormatA8R8G8B8, Blend, TargetBits>;
+    case FormatX8R8G8B8: return &Run<K, FormatX8R8G8B8, Blend, TargetBits>;
+    default: return &Run<K, FormatA4R4G4B4, Blend, TargetBits>;
   }
 }
 
+template <Kernel K, int TargetBits>
+KernelFn ForTexture(bool blend, uint32_t format) {
+  return blend ? ForFormat<K, true, TargetBits>(format) : ForFormat<K, false, TargetBits>(format);
+}
+
 template <Kernel K>
-KernelFn ForBlend(bool blend, uint32_t format) {
-  return blend ? ForFormat<K, true>(format) : ForFormat<K, false>(format);
+KernelFn ForBlend(bool blend, uint32_t format, uint32_t target) {
+  return WithTargetBits(target, [&](auto bits) { return ForTexture<K, decltype(bits)::value>(blend, format); });
 }
 
 }  // namespace
@@ -197,9 +202,9 @@ bool DrawTriangleKernel(const DrawRecord& d, const TriangleRecord& tri, const Re
   const uint32_t format = d.SimdSamplers[0].Format;
   KernelFn fn = nullptr;
   switch (d.FastKernel) {
-    case Kernel::ModulateTexture: fn = ForBlend<Kernel::ModulateTexture>(d.KernelBlend, format); break;
-    case Kernel::SelectTexture: fn = ForBlend<Kernel::SelectTexture>(d.KernelBlend, format); break;
-    case Kernel::Dot3: fn = ForBlend<Kernel::Dot3>(d.KernelBlend, format); break;
+    case Kernel::ModulateTexture: fn = ForBlend<Kernel::ModulateTexture>(d.KernelBlend, format, d.Target.Color.Format); break;
+    case Kernel::SelectTexture: fn = ForBlend<Kernel::SelectTexture>(d.KernelBlend, format, d.Target.Color.Format); break;
+    case Kernel::Dot3: fn = ForBlend<Kernel::Dot3>(d.KernelBlend, format, d.Target.Color.Format); break;
     default: return false;
   }
   return fn(d, tri, tile, targetXOnes);

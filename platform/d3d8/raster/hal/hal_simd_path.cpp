@@ -167,6 +167,7 @@ inline Px BlendFactor(uint32_t factor, const Px& src, const Px& dst) {
 }
 
 // Shades the covered lanes of one group of four pixels and writes those that pass.
+template <int TargetBits>
 void ShadeGroup(const Walk& w, int gx, int j, __m128 fy, unsigned lanes, uint8_t* row) {
   const DrawRecord& d = *w.D;
   const TriangleSetup& t = w.T->Setup;
@@ -196,7 +197,7 @@ void ShadeGroup(const Walk& w, int gx, int j, __m128 fy, unsigned lanes, uint8_t
     return SampleStage(sm, w.Linear[s], u, v);
   };
 
-  const TargetGroup g(row, gx, d.Target.Color.Width, format, DitherRow(d.Dither, format, j));
+  const TargetGroupT<TargetBits> g(row, gx, d.Target.Color.Width, format, DitherRow(d.Dither, format, j));
   auto loadDst = [&] { return g.Load(); };
   auto store = [&](__m128i value, unsigned mask) { g.Store(value, mask); };
 
@@ -268,8 +269,12 @@ bool DrawTriangleSimd(const DrawRecord& d, const TriangleRecord& tri, const Rect
   w.TFactor = Splat(d.State.TextureFactor);
   w.XOnes = targetXOnes;
   const SurfaceView& color = d.Target.Color;
-  WalkTriangle(t, tile, [&](int gx, int j, unsigned lanes) {
-    ShadeGroup(w, gx, j, _mm_set1_ps(float(j - t.OriginY)), lanes, color.Pixels + size_t(j) * color.Pitch);
+  WithTargetBits(color.Format, [&](auto bits) {
+    WalkTriangle(t, tile, [&](int gx, int j, unsigned lanes) {
+      ShadeGroup<decltype(bits)::value>(w, gx, j, _mm_set1_ps(float(j - t.OriginY)), lanes,
+                                        color.Pixels + size_t(j) * color.Pitch);
+    });
+    return 0;
   });
   return true;
 }

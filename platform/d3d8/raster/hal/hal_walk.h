@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/d3d8/raster/hal/hal_draw.h"
 #include "platform/d3d8/raster/pixel_math.h"
@@ -123,22 +124,36 @@ inline void WalkTriangle(const TriangleSetup& t, const Rect& tile, Shade&& shade
 // written from ARGB the way EncodePixel writes: X bits as ones, 16-bit formats truncated after
 // the ordered dither (the row's per-lane offsets, zero without dithering). Whole-vector access
 // when the group lies inside the row, lane by lane at a row end that is not a multiple of four.
-struct TargetGroup {
+// 32-bit lane masks: lane k all ones when bit k is set.
+inline __m128i LaneMask32(unsigned mask) {
+  alignas(16) static const int32_t kMasks[16][4] = {
+      {0, 0, 0, 0},   {-1, 0, 0, 0},   {0, -1, 0, 0},   {-1, -1, 0, 0},
+      {0, 0, -1, 0},  {-1, 0, -1, 0},  {0, -1, -1, 0},  {-1, -1, -1, 0},
+      {0, 0, 0, -1},  {-1, 0, 0, -1},  {0, -1, 0, -1},  {-1, -1, 0, -1},
+      {0, 0, -1, -1}, {-1, 0, -1, -1}, {0, -1, -1, -1}, {-1, -1, -1, -1}};
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(kMasks[mask & 15]));
+}
+
+// Bits: 32 for A8R8G8B8 / X8R8G8B8, 16 for R5G6B5 / X1R5G5B5 (the format picks within).
+template <int Bits>
+struct TargetGroupT {
   uint8_t* P;
   uint32_t Format;
   bool Full;
   int Valid;  // pixels of the group inside the row
   __m128i Dither;
+  __m128i XBits;  // X8R8G8B8: the X bits, read as alpha 255 and stored as ones
 
-  TargetGroup(uint8_t* row, int gx, int width, uint32_t format, __m128i dither)
-      : P(row + size_t(gx) * BytesPerPixel(format)),
+  TargetGroupT(uint8_t* row, int gx, int width, uint32_t format, __m128i dither)
+      : P(row + size_t(gx) * (Bits / 8)),
         Format(format),
         Full(gx + 4 <= width),
         Valid(std::min(4, width - gx)),
-        Dither(dither) {}
+        Dither(dither),
+        XBits(_mm_set1_epi32(format == FormatX8R8G8B8 ? int(0xFF000000u) : 0)) {}
 
   __m128i Load() const {
-    if (Format == FormatA8R8G8B8 || Format == FormatX8R8G8B8) {
+    if constexpr (Bits == 32) {
       __m128i v;
       if (Full) {
         v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
@@ -147,44 +162,44 @@ struct TargetGroup {
         for (int k = 0; k < Valid; ++k) std::memcpy(&t[k], P + 4 * k, 4);
         v = _mm_set_epi32(int(t[3]), int(t[2]), int(t[1]), int(t[0]));
       }
-      return Format == FormatX8R8G8B8 ? _mm_or_si128(v, _mm_set1_epi32(int(0xFF000000u))) : v;
-    }
-    __m128i v;
-    if (Full) {
-      v = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(P)), _mm_setzero_si128());
+      return _mm_or_si128(v, XBits);
     } else {
-      uint16_t t[4] = {0, 0, 0, 0};
-      for (int k = 0; k < Valid; ++k) std::memcpy(&t[k], P + 2 * k, 2);
-      v = _mm_set_epi32(t[3], t[2], t[1], t[0]);
+      __m128i v;
+      if (Full) {
+        v = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(P)), _mm_setzero_si128());
+      } else {
+        uint16_t t[4] = {0, 0, 0, 0};
+        for (int k = 0; k < Valid; ++k) std::memcpy(&t[k], P + 2 * k, 2);
+        v = _mm_set_epi32(t[3], t[2], t[1], t[0]);
+      }
+      const __m128i m5 = _mm_set1_epi32(31);
+      __m128i r, g;
+      const __m128i b = _mm_and_si128(v, m5);
+      if (Format == FormatR5G6B5) {
+        r = _mm_and_si128(_mm_srli_epi32(v, 11), m5);
+        g = _mm_and_si128(_mm_srli_epi32(v, 5), _mm_set1_epi32(63));
+        g = _mm_or_si128(_mm_slli_epi32(g, 2), _mm_srli_epi32(g, 4));
+      } else {
+        r = _mm_and_si128(_mm_srli_epi32(v, 10), m5);
+        g = _mm_and_si128(_mm_srli_epi32(v, 5), m5);
+        g = _mm_or_si128(_mm_slli_epi32(g, 3), _mm_srli_epi32(g, 2));
+      }
+      r = _mm_or_si128(_mm_slli_epi32(r, 3), _mm_srli_epi32(r, 2));
+      const __m128i bb = _mm_or_si128(_mm_slli_epi32(b, 3), _mm_srli_epi32(b, 2));
+      return _mm_or_si128(_mm_or_si128(bb, _mm_slli_epi32(g, 8)),
+                          _mm_or_si128(_mm_slli_epi32(r, 16), _mm_set1_epi32(int(0xFF000000u))));
     }
-    const __m128i m5 = _mm_set1_epi32(31);
-    __m128i r, g;
-    const __m128i b = _mm_and_si128(v, m5);
-    if (Format == FormatR5G6B5) {
-      r = _mm_and_si128(_mm_srli_epi32(v, 11), m5);
-      g = _mm_and_si128(_mm_srli_epi32(v, 5), _mm_set1_epi32(63));
-      g = _mm_or_si128(_mm_slli_epi32(g, 2), _mm_srli_epi32(g, 4));
-    } else {
-      r = _mm_and_si128(_mm_srli_epi32(v, 10), m5);
-      g = _mm_and_si128(_mm_srli_epi32(v, 5), m5);
-      g = _mm_or_si128(_mm_slli_epi32(g, 3), _mm_srli_epi32(g, 2));
-    }
-    r = _mm_or_si128(_mm_slli_epi32(r, 3), _mm_srli_epi32(r, 2));
-    const __m128i bb = _mm_or_si128(_mm_slli_epi32(b, 3), _mm_srli_epi32(b, 2));
-    return _mm_or_si128(_mm_or_si128(bb, _mm_slli_epi32(g, 8)),
-                        _mm_or_si128(_mm_slli_epi32(r, 16), _mm_set1_epi32(int(0xFF000000u))));
   }
 
   // Writes the lanes set in mask (all of them lie inside the row).
   void Store(__m128i argb, unsigned mask) const {
-    if (Format == FormatA8R8G8B8 || Format == FormatX8R8G8B8) {
-      if (Format == FormatX8R8G8B8) argb = _mm_or_si128(argb, _mm_set1_epi32(int(0xFF000000u)));
+    if constexpr (Bits == 32) {
+      argb = _mm_or_si128(argb, XBits);
       if (Full) {
         if (mask != 0xF) {
-          const __m128i keep = _mm_set_epi32((mask & 8) ? 0 : -1, (mask & 4) ? 0 : -1,
-                                             (mask & 2) ? 0 : -1, (mask & 1) ? 0 : -1);
+          const __m128i write = LaneMask32(mask);
           const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
-          argb = _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, argb));
+          argb = _mm_or_si128(_mm_and_si128(write, argb), _mm_andnot_si128(write, old));
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(P), argb);
         return;
@@ -194,44 +209,51 @@ struct TargetGroup {
       for (int k = 0; k < Valid; ++k) {
         if (mask & (1u << k)) std::memcpy(P + 4 * k, &t[k], 4);
       }
-      return;
-    }
-    // Reduce(): the dither offset added with saturation, then truncation.
-    const __m128i x = _mm_adds_epu8(argb, Dither);
-    const __m128i m5 = _mm_set1_epi32(31);
-    const __m128i b5 = _mm_and_si128(_mm_srli_epi32(x, 3), m5);
-    const __m128i r5 = _mm_and_si128(_mm_srli_epi32(x, 19), m5);
-    __m128i v;
-    if (Format == FormatR5G6B5) {
-      const __m128i g6 = _mm_and_si128(_mm_srli_epi32(x, 10), _mm_set1_epi32(63));
-      v = _mm_or_si128(_mm_or_si128(b5, _mm_slli_epi32(g6, 5)), _mm_slli_epi32(r5, 11));
     } else {
-      const __m128i g5 = _mm_and_si128(_mm_srli_epi32(x, 11), m5);
-      v = _mm_or_si128(_mm_or_si128(b5, _mm_slli_epi32(g5, 5)),
-                       _mm_or_si128(_mm_slli_epi32(r5, 10), _mm_set1_epi32(0x8000)));
-    }
-    // Four 16-bit values in the low half (packs_epi32 is signed, hence the offset).
-    const __m128i bias = _mm_set1_epi32(0x8000);
-    const __m128i p16 = _mm_add_epi16(_mm_packs_epi32(_mm_sub_epi32(v, bias), _mm_sub_epi32(v, bias)),
-                                      _mm_set1_epi16(int16_t(0x8000)));
-    if (Full) {
-      __m128i out = p16;
-      if (mask != 0xF) {
-        const __m128i keep = _mm_set_epi16(0, 0, 0, 0, (mask & 8) ? -1 : 0, (mask & 4) ? -1 : 0,
-                                           (mask & 2) ? -1 : 0, (mask & 1) ? -1 : 0);
-        const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(P));
-        out = _mm_or_si128(_mm_and_si128(keep, p16), _mm_andnot_si128(keep, old));
+      // Reduce(): the dither offset added with saturation, then truncation.
+      const __m128i x = _mm_adds_epu8(argb, Dither);
+      const __m128i m5 = _mm_set1_epi32(31);
+      const __m128i b5 = _mm_and_si128(_mm_srli_epi32(x, 3), m5);
+      const __m128i r5 = _mm_and_si128(_mm_srli_epi32(x, 19), m5);
+      __m128i v;
+      if (Format == FormatR5G6B5) {
+        const __m128i g6 = _mm_and_si128(_mm_srli_epi32(x, 10), _mm_set1_epi32(63));
+        v = _mm_or_si128(_mm_or_si128(b5, _mm_slli_epi32(g6, 5)), _mm_slli_epi32(r5, 11));
+      } else {
+        const __m128i g5 = _mm_and_si128(_mm_srli_epi32(x, 11), m5);
+        v = _mm_or_si128(_mm_or_si128(b5, _mm_slli_epi32(g5, 5)),
+                         _mm_or_si128(_mm_slli_epi32(r5, 10), _mm_set1_epi32(0x8000)));
       }
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(P), out);
-      return;
-    }
-    alignas(16) uint16_t t[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(t), p16);
-    for (int k = 0; k < Valid; ++k) {
-      if (mask & (1u << k)) std::memcpy(P + 2 * k, &t[k], 2);
+      // Four 16-bit values in the low half (packs_epi32 is signed, hence the offset).
+      const __m128i bias = _mm_set1_epi32(0x8000);
+      const __m128i p16 = _mm_add_epi16(_mm_packs_epi32(_mm_sub_epi32(v, bias), _mm_sub_epi32(v, bias)),
+                                        _mm_set1_epi16(int16_t(0x8000)));
+      if (Full) {
+        __m128i out = p16;
+        if (mask != 0xF) {
+          const __m128i write32 = LaneMask32(mask);
+          const __m128i write = _mm_packs_epi32(write32, write32);  // -1 and 0 survive the packing
+          const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(P));
+          out = _mm_or_si128(_mm_and_si128(write, p16), _mm_andnot_si128(write, old));
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(P), out);
+        return;
+      }
+      alignas(16) uint16_t t[8];
+      _mm_store_si128(reinterpret_cast<__m128i*>(t), p16);
+      for (int k = 0; k < Valid; ++k) {
+        if (mask & (1u << k)) std::memcpy(P + 2 * k, &t[k], 2);
+      }
     }
   }
 };
+
+// Calls f with std::integral_constant<int, 32 or 16>: the pixel width of the target's format.
+template <typename F>
+inline auto WithTargetBits(uint32_t format, F&& f) {
+  if (format == FormatR5G6B5 || format == FormatX1R5G5B5) return f(std::integral_constant<int, 16>{});
+  return f(std::integral_constant<int, 32>{});
+}
 
 // The per-lane dither offsets of row j for a group aligned to four pixels (lane k is column
 // k mod 4): d = (m << (8 - bits)) >> 4 per channel, m from the 4 x 4 matrix; zero without
