@@ -3,9 +3,9 @@
 // window, makes a window cover a screen for fullscreen use and gives its placement back, and asks
 // whether a window is active (a fullscreen device is lost while its window is not).
 //
-// The Win32 stand-in provides the real bridge through QmSystemWindowBridge(); without it (or when
-// it answers null) the Direct3D layer uses its own headless bridge: one 1920 x 1080 screen that
-// keeps the last presented frame of every window.
+// The Win32 stand-in provides the real bridge through QmSystemWindowBridge(); when it answers null
+// the Direct3D layer uses its own headless bridge: one 1920 x 1080 screen that keeps the last
+// presented frame of every window (tests put it in place with OverrideWindowBridge).
 #pragma once
 
 #include "platform/win32/windef.h"
@@ -67,6 +67,6 @@ WindowBridge* HeadlessWindowBridge();
 
 }  // namespace qm::bridge
 
-// Defined by the Win32 stand-in: the bridge onto the real window system, or null when there is no
-// display to connect to.
+// Defined by the Win32 stand-in: the bridge onto the real window system; with no display to
+// connect to, a bridge without screens.
 qm::bridge::WindowBridge* QmSystemWindowBridge();

@@ -154,8 +154,31 @@ class QtWindowBridge final : public qm::bridge::WindowBridge {
 
 }  // namespace qm::win32
 
+namespace {
+
+// With no display to connect to there are no screens, so Direct3D finds no adapter and the
+// program ends through its own error path rather than drawing for nobody.
+class NoDisplayBridge final : public qm::bridge::WindowBridge {
+ public:
+  int ScreenCount() override { return 0; }
+  bool GetScreen(int, qm::bridge::ScreenInfo*) override { return false; }
+  bool PresentFrame(HWND, const qm::bridge::FrameView&) override { return false; }
+  bool EnterFullscreen(HWND, int) override { return false; }
+  void LeaveFullscreen(HWND) override {}
+  bool IsWindowActive(HWND) override { return false; }
+  bool IsWindowMinimized(HWND) override { return false; }
+  bool IsWindow(HWND) override { return false; }
+  bool GetClientSize(HWND, int*, int*) override { return false; }
+  void WaitForVerticalBlank(int) override {}
+};
+
+}  // namespace
+
 qm::bridge::WindowBridge* QmSystemWindowBridge() {
-  if (!qm::win32::EnsureApplication()) return nullptr;
+  if (!qm::win32::EnsureApplication()) {
+    static NoDisplayBridge none;
+    return &none;
+  }
   static qm::win32::QtWindowBridge bridge;
   return &bridge;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include <d3d8.h>
+
 #include "platform/d3d8/window_bridge.h"
 #include "platform/win32/test_seams.h"
 
@@ -23,7 +25,9 @@ class NoDisplayTest : public ::testing::Test {
 
 TEST_F(NoDisplayTest, WindowSystemCallsFailCleanly) {
   EXPECT_FALSE(qm::seams::WindowSystemAvailable());
-  EXPECT_EQ(QmSystemWindowBridge(), nullptr);
+  // The bridge offers no screens, so Direct3D finds no adapter.
+  ASSERT_NE(QmSystemWindowBridge(), nullptr);
+  EXPECT_EQ(QmSystemWindowBridge()->ScreenCount(), 0);
   WNDCLASSA wc{};
   wc.lpfnWndProc = Proc;
   wc.lpszClassName = "No Display Window";
@@ -58,3 +62,10 @@ TEST_F(NoDisplayTest, ModalPhasesReportOnStandardError) {
 }
 
 }  // namespace
+
+TEST_F(NoDisplayTest, Direct3DFindsNoAdapter) {
+  IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+  ASSERT_NE(d3d, nullptr);
+  EXPECT_EQ(d3d->GetAdapterCount(), 0u);
+  d3d->Release();
+}
