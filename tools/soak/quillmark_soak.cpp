@@ -1,4 +1,4 @@
-// quillmark-soak [frames]: runs the demo headless for a number of frames (a million by default)
+// quillmark-soak [frames] [--without-resets] [--without-losses] [--without-font-changes]: runs the demo headless for a number of frames (a million by default)
 // with a device reset every thousand frames, a lost fullscreen device every five thousand and a
 // font change every twenty thousand, and prints frames per second and resident memory after the
 // first thousand frames and at the end. Exit code 1 when the demo stopped early or a hook pair or
@@ -33,6 +33,16 @@ struct Sample {
   long Frame = 0;
   double Seconds = 0.0;
   uint64_t Resident = 0;
+  uint64_t HeapInUse = 0;  // bytes the allocator has handed out and not had back
+};
+
+uint64_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+struct Schedule {
+  bool Resets = true, Losses = true, FontChanges = true;
 };
 
 // The two faces the font changes alternate between, at the demo's own size.
@@ -40,6 +50,7 @@ constexpr const char* FontFaces[] = {"Liberation Serif", "Arial"};
 
 class Soak {
  public:
+  explicit Soak(Schedule schedule) : schedule(schedule) {}
   bool Run(long total);
 
  private:
@@ -53,6 +64,7 @@ class Soak {
   bool ChangeFont();
   void Print(const char* label, const Sample& sample, const Sample& since);
 
+  Schedule schedule;
   qm::soak::HeadlessDemo demo;
   long resets = 0, losses = 0, fontChanges = 0;
   bool tall = false;
@@ -115,9 +127,10 @@ bool Soak::ChangeFont() {
 void Soak::Print(const char* label, const Sample& sample, const Sample& since) {
   const double seconds = sample.Seconds - since.Seconds;
   const double fps = seconds > 0.0 ? static_cast<double>(sample.Frame - since.Frame) / seconds : 0.0;
-  std::printf("%-6s frame %9ld  %8.1f fps  resident %8.2f MiB (%llu bytes)\n", label, sample.Frame, fps,
-              static_cast<double>(sample.Resident) / (1024.0 * 1024.0),
-              static_cast<unsigned long long>(sample.Resident));
+  std::printf("%-6s frame %9ld  %8.1f fps  resident %8.2f MiB (%llu bytes)  heap in use %8.2f MiB\n", label,
+              sample.Frame, fps, static_cast<double>(sample.Resident) / (1024.0 * 1024.0),
+              static_cast<unsigned long long>(sample.Resident),
+              static_cast<double>(sample.HeapInUse) / (1024.0 * 1024.0));
   std::fflush(stdout);
 }
 
@@ -128,7 +141,8 @@ bool Soak::Run(long total) {
   }
   const Clock::time_point began = Clock::now();
   auto sample = [&](long frame) {
-    return Sample{frame, std::chrono::duration<double>(Clock::now() - began).count(), qm::soak::ResidentBytes()};
+    return Sample{frame, std::chrono::duration<double>(Clock::now() - began).count(), qm::soak::ResidentBytes(),
+                  HeapInUse()};
   };
   Sample start{}, baseline{};
 
@@ -137,9 +151,9 @@ bool Soak::Run(long total) {
       std::fprintf(stderr, "quillmark-soak: frame %ld was not drawn\n", frame);
       if (!Check("a frame")) return false;
     }
-    if (frame % ResetEvery == 0 && !ResetDevice()) return false;
-    if (frame % LossEvery == 0 && !LoseDevice()) return false;
-    if (frame % FontChangeEvery == 0 && !ChangeFont()) return false;
+    if (schedule.Resets && frame % ResetEvery == 0 && !ResetDevice()) return false;
+    if (schedule.Losses && frame % LossEvery == 0 && !LoseDevice()) return false;
+    if (schedule.FontChanges && frame % FontChangeEvery == 0 && !ChangeFont()) return false;
     if (frame == BaselineAfter || (total < BaselineAfter && frame == total)) {
       baseline = sample(frame);
       Print("start", baseline, start);
@@ -153,10 +167,12 @@ bool Soak::Run(long total) {
   Print("end", end, baseline);
 
   const long long growth = static_cast<long long>(end.Resident) - static_cast<long long>(baseline.Resident);
-  std::printf("resident growth %+lld bytes (%+.3f MiB) over %ld frames; %ld resets, %ld lost devices, "
-              "%ld font changes\n",
-              growth, static_cast<double>(growth) / (1024.0 * 1024.0), total - baseline.Frame, resets, losses,
-              fontChanges);
+  const long long heapGrowth =
+      static_cast<long long>(end.HeapInUse) - static_cast<long long>(baseline.HeapInUse);
+  std::printf("resident growth %+lld bytes (%+.3f MiB), heap in use %+lld bytes, over %ld frames; %ld resets, "
+              "%ld lost devices, %ld font changes\n",
+              growth, static_cast<double>(growth) / (1024.0 * 1024.0), heapGrowth, total - baseline.Frame, resets,
+              losses, fontChanges);
 
   demo.Close();
   demo.Destroy();
@@ -178,14 +194,27 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("QT_QPA_FONTDIR", "/usr/share/fonts/truetype", 0);
   long total = DefaultFrames;
-  if (argc > 1) {
-    char* end = nullptr;
-    total = std::strtol(argv[1], &end, 10);
-    if (!end || *end != '\0' || total <= 0) {
-      std::fprintf(stderr, "usage: quillmark-soak [frames]   (a positive count, default %ld)\n", DefaultFrames);
-      return 2;
+  Schedule schedule;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--without-resets") {
+      schedule.Resets = false;
+    } else if (arg == "--without-losses") {
+      schedule.Losses = false;
+    } else if (arg == "--without-font-changes") {
+      schedule.FontChanges = false;
+    } else {
+      char* end = nullptr;
+      total = std::strtol(argv[i], &end, 10);
+      if (!end || *end != '\0' || total <= 0) {
+        std::fprintf(stderr,
+                     "usage: quillmark-soak [frames] [--without-resets] [--without-losses] [--without-font-changes]\n"
+                     "  frames: a positive count, default %ld\n",
+                     DefaultFrames);
+        return 2;
+      }
     }
   }
-  Soak soak;
+  Soak soak(schedule);
   return soak.Run(total) ? 0 : 1;
 }
