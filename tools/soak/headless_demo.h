@@ -37,7 +37,7 @@ class CountingDemo : public CMyD3DApplication {
 // What is wrong with the hook pairs and run-state flags right now; empty when all holds:
 // - device hooks: one CreateDeviceResources per DestroyDeviceResources, at most one open, and
 //   open exactly while a device exists; reset hooks likewise nested inside them;
-// - TeardownScene at most once, and only with no device left;
+// - TeardownScene at most once, and only with no device left; not ready after it;
 // - while the window exists and the application runs: IsActive is false exactly when the window
 //   is minimized; IsReady only with a device; IsWindowed matches the window's style.
 std::string CheckInvariants(const CountingDemo& app, HWND window);
