@@ -30,7 +30,11 @@ HalBackend::HalBackend(const HalOptions& options)
     : Immediate_(options.Immediate),
       Pool_(options.Immediate ? 1 : (options.Workers > 0 ? options.Workers : HardwareThreads())) {}
 
-HalBackend::~HalBackend() { Flush(); }
+// Work still queued is dropped: its memory need only live until a Finish() that never came.
+HalBackend::~HalBackend() {
+  for (std::vector<uint32_t>& bin : Bins_) bin.clear();
+  PassOpen_ = false;
+}
 
 bool HalBackend::SupportsSamples(int count) const { return count == 1 || count == 2 || count == 4; }
 

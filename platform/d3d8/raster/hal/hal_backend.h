@@ -1,8 +1,9 @@
-// The fast back end (HAL): the CPU as the accelerator. Submissions are set up at once (state
-// resolved per draw, triangles set up and binned into 64 x 64 tiles) and carried out at
-// Finish() by a small pool of worker threads, one tile at a time; each tile applies its clears
-// and triangles in submission order, so the pixels do not depend on the number of workers and
-// equal the reference back end's.
+// The fast back end (HAL): the CPU as the accelerator. With several workers, submissions are set
+// up at once (state resolved per draw, triangles set up and binned into 64 x 64 tiles) and
+// carried out at Finish() by a small pool of worker threads, one tile at a time; each tile
+// applies its clears and triangles in submission order, so the pixels do not depend on the
+// number of workers and equal the reference back end's. With one worker every clear and
+// triangle is drawn at submission on the calling thread (measured faster for the demo's frame).
 #pragma once
 
 #include <memory>

@@ -2,6 +2,8 @@
 // texture-times-diffuse with alpha test and blending, the Dot3 font's lit texel times diffuse
 // (MODULATE or MODULATE2X, with its alpha variants) and its normal-map view. Each is the general
 // SIMD shader with the state's choices made at compile time; the arithmetic is the same.
+#include <utility>
+
 #include "platform/d3d8/raster/hal/hal_draw.h"
 #include "platform/d3d8/raster/hal/hal_simd.h"
 #include "platform/d3d8/raster/hal/hal_texel_fetch.h"
@@ -24,7 +26,9 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
   const SurfaceView& color = d.Target.Color;
   const PlaneV pu = LoadPlane(t.Tex[sm.TexSet][0]), pv = LoadPlane(t.Tex[sm.TexSet][1]);
   const Px diffuse = Splat(tri.Diffuse);
-  const Px tfactor = Splat(state.TextureFactor);
+  const Px tfactor = Dot3Operand(Splat(state.TextureFactor));
+  const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  const Px diffuseColor{_mm_andnot_si128(alphaLane, diffuse.Lo), _mm_andnot_si128(alphaLane, diffuse.Hi)};
   const bool alphaTest = state.AlphaTestEnable;
   const uint32_t alphaFunc = state.AlphaFunc;
   const __m128i alphaRef = _mm_set1_epi32(int(state.AlphaRef & 0xFF));
@@ -62,6 +66,17 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
     if (axisAligned) {
       v0 = _mm_cvtsi128_si32(WrappedIndex(sm, pu.A, EvalPlane(pv, fx, fy)).V);
       texRow = sm.Pixels + size_t(v0) * sm.Pitch;
+      // Rows of a glyph's cell that hold no ink end here: u is monotonic along the row, so
+      // when the texels at both ends lie inside the texture without wrapping, every pixel
+      // between reads a texel between them, and if all of those are empty the row draws
+      // nothing.
+      if (zeroKills && !zeroWrites) {
+        const __m128 ends = _mm_cvtepi32_ps(_mm_set_epi32(0, 0, last - t.OriginX, first - t.OriginX));
+        const __m128i iu = FloorToTexel(_mm_mul_ps(_mm_add_ps(_mm_add_ps(pu.A, _mm_mul_ps(pu.Dx, ends)), uRow), texW));
+        int ua = _mm_cvtsi128_si32(iu), ub = _mm_cvtsi128_si32(_mm_shuffle_epi32(iu, 1));
+        if (ua > ub) std::swap(ua, ub);
+        if (ua >= 0 && ub < sm.Width && RunAlphaZero<Format>(texRow, ua, ub)) return;
+      }
     }
     for (int gx = g0; gx <= last; gx += 4) {
       if (gx != g0) fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(gx - t.OriginX), lane0123));
@@ -98,9 +113,11 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
         src = Widen(tex);
       } else {
         const Px texel = Widen(tex);
-        const Px dot = DotProduct3(texel, tfactor);
+        const Px dot = DotProduct3WithOperand(texel, tfactor);
         if (alphaMode <= 1) {
-          src = Mul8(MergeAlpha(diffuse, texel), dot);
+          const Px merged{_mm_or_si128(diffuseColor.Lo, _mm_and_si128(alphaLane, texel.Lo)),
+                          _mm_or_si128(diffuseColor.Hi, _mm_and_si128(alphaLane, texel.Hi))};
+          src = Mul8(merged, dot);
         } else {
           src = MergeAlpha(Mul8(diffuse, dot), alphaMode == 2 ? texel : dot);
         }

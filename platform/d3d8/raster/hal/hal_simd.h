@@ -73,6 +73,34 @@ inline __m128i DotProduct3(__m128i a, __m128i b) {
 }
 inline Px DotProduct3(const Px& a, const Px& b) { return {DotProduct3(a.Lo, b.Lo), DotProduct3(a.Hi, b.Hi)}; }
 
+// DotProduct3 against a constant argument, given as Dot3Operand(b): the same numbers, with the
+// constant's side and the rounding of both halves done once.
+inline Px Dot3Operand(const Px& b) {
+  const __m128i c255 = _mm_set1_epi16(255);
+  const __m128i rgb = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  return {_mm_and_si128(_mm_sub_epi16(_mm_slli_epi16(b.Lo, 1), c255), rgb),
+          _mm_and_si128(_mm_sub_epi16(_mm_slli_epi16(b.Hi, 1), c255), rgb)};
+}
+inline Px DotProduct3WithOperand(const Px& a, const Px& operand) {
+  const __m128i c255 = _mm_set1_epi16(255);
+  const __m128i ml = _mm_madd_epi16(_mm_sub_epi16(_mm_slli_epi16(a.Lo, 1), c255), operand.Lo);
+  const __m128i mh = _mm_madd_epi16(_mm_sub_epi16(_mm_slli_epi16(a.Hi, 1), c255), operand.Hi);
+  // Per pixel: (b*b' + g*g', r*r' + 0); the four sums side by side.
+  const __m128i pairs0 = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(ml), _mm_castsi128_ps(mh), _MM_SHUFFLE(2, 0, 2, 0)));
+  const __m128i pairs1 = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(ml), _mm_castsi128_ps(mh), _MM_SHUFFLE(3, 1, 3, 1)));
+  __m128i s = _mm_add_epi32(pairs0, pairs1);
+  s = _mm_and_si128(s, _mm_cmpgt_epi32(s, _mm_setzero_si128()));
+  const __m128i cap = _mm_set1_epi32(65025);
+  const __m128i big = _mm_cmpgt_epi32(s, cap);
+  s = _mm_or_si128(_mm_andnot_si128(big, s), _mm_and_si128(big, cap));
+  const __m128i x = _mm_add_epi32(s, _mm_set1_epi32(127));
+  const __m128i d = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(x, _mm_set1_epi32(1)), _mm_srli_epi32(x, 8)), 8);
+  // d0..d3 (each <= 255) to every channel of its pixel.
+  const __m128i d16 = _mm_packs_epi32(d, d);           // d0 d1 d2 d3 d0 d1 d2 d3
+  const __m128i d2 = _mm_unpacklo_epi16(d16, d16);     // d0 d0 d1 d1 d2 d2 d3 d3
+  return {_mm_unpacklo_epi32(d2, d2), _mm_unpackhi_epi32(d2, d2)};
+}
+
 // Colour channels (as floats, one pixel per lane) rounded as the reference does: clamp to
 // 0..255 (NaN to 0), add 0.5, truncate.
 inline __m128i RoundColor(__m128 c) {

@@ -1,8 +1,8 @@
-// The SIMD path: one sample per pixel, a 32-bit colour target, no depth test. A triangle's part
-// inside a tile is walked in rows of four-pixel groups aligned to multiples of four; coverage
-// comes from the edge functions reduced to whole pixels in 32-bit lanes, attributes from the
-// shared planes evaluated exactly as the reference evaluates them, and the stages, the alpha
-// test and the blend from the SSE2 forms in hal_simd.h.
+// The SIMD path's general shader: one sample per pixel, no depth test, any stages, sampling,
+// alpha test and blend. A triangle's part inside a tile is walked in rows of four-pixel groups
+// (hal_walk.h); attributes come from the shared planes evaluated exactly as the reference
+// evaluates them, the stages, the alpha test and the blend from the SSE2 forms in hal_simd.h.
+// Draws in the fonts' states go to the kernels of hal_font_kernels.cpp instead.
 #include <algorithm>
 #include <cstring>
 

@@ -86,6 +86,31 @@ inline __m128i RawAlphaZero(__m128i raw) {
   }
 }
 
+// Whether every texel of row `row` from index a to b (0 <= a <= b < width) has alpha 0, read
+// eight or four at a time.
+template <uint32_t Format>
+__attribute__((always_inline)) inline bool RunAlphaZero(const uint8_t* row, int a, int b) {
+  if constexpr (Format == FormatX8R8G8B8) {
+    return false;
+  } else {
+    constexpr int bpp = TexelBytes<Format>();
+    constexpr int perLoad = 16 / bpp;
+    const __m128i alpha = Format == FormatA4R4G4B4 ? _mm_set1_epi16(int16_t(0xF000)) : _mm_set1_epi32(int(0xFF000000u));
+    int k = a;
+    __m128i any = _mm_setzero_si128();
+    for (; k + perLoad - 1 <= b; k += perLoad) {
+      any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + size_t(k) * bpp)));
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(any, alpha), _mm_setzero_si128())) != 0xFFFF) return false;
+    for (; k <= b; ++k) {
+      uint32_t t = 0;
+      std::memcpy(&t, row + size_t(k) * bpp, size_t(bpp));
+      if (Format == FormatA4R4G4B4 ? (t & 0xF000) != 0 : (t >> 24) != 0) return false;
+    }
+    return true;
+  }
+}
+
 // Stored texels to ARGB.
 template <uint32_t Format>
 inline __m128i DecodeRaw(__m128i raw) {
