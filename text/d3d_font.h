@@ -18,6 +18,8 @@
 
 #include "text/font_vertex.h"
 
+struct FontStateRow;
+
 // Creation flags, tested in CreationFlags; other bits are ignored.
 inline constexpr DWORD FontFlagBold = 1;       // GDI weight 700 instead of 400
 inline constexpr DWORD FontFlagItalic = 2;     // GDI italic
@@ -76,4 +78,10 @@ class CD3DFont {
   HRESULT DrawGlyphQuads(float x, float y, D3DCOLOR color, const char* text);
   // Deletes the recorded state blocks (if the device is held) and clears both handles.
   void DeleteStateBlocks();
+  // Deletes any blocks held, then records the table twice: into RestoreStateBlock, then into
+  // FontStateBlock. Both font classes make their pair this way, each from its own table.
+  HRESULT RecordStateBlockPair(const FontStateRow* rows, size_t rowCount);
+  // The opening of every DrawText: saves the caller's states, applies the font's, and binds the
+  // font's vertex format, no pixel shader and the vertex buffer.
+  void ApplyFontStates();
 };

@@ -8,11 +8,7 @@ HRESULT TD3DFontDot3::DrawText(float x, float y, D3DCOLOR color, const char* tex
   if (!HasResetResources()) return E_FAIL;
   if (!text) return E_POINTER;
 
-  Device->CaptureStateBlock(RestoreStateBlock);
-  Device->ApplyStateBlock(FontStateBlock);
-  Device->SetVertexShader(FontVertexFvf);
-  Device->SetPixelShader(0);
-  Device->SetStreamSource(0, VertexBuffer, sizeof(FontVertex));
+  ApplyFontStates();
 
   // Not in the blocks: the texture factor stays set after the call.
   Device->SetRenderState(D3DRS_TEXTUREFACTOR, VectorToColor(LightDirection, 1.0f));

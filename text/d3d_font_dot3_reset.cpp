@@ -63,11 +63,6 @@ HRESULT TD3DFontDot3::CreateResetResources() {
   HRESULT hr = CD3DFont::CreateResetResources();
   if (FAILED(hr)) return hr;
 
-  DeleteStateBlocks();
-  const DWORD depthTest = (CreationFlags & FontFlagDepthTest) ? D3DZB_TRUE : D3DZB_FALSE;
-  hr = RecordFontStateBlock(Device, Dot3States, std::size(Dot3States), Texture, depthTest, &RestoreStateBlock);
-  if (SUCCEEDED(hr)) {
-    hr = RecordFontStateBlock(Device, Dot3States, std::size(Dot3States), Texture, depthTest, &FontStateBlock);
-  }
-  return hr;
+  // The base pair goes; this class's pair takes its place.
+  return RecordStateBlockPair(Dot3States, std::size(Dot3States));
 }

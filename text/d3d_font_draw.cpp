@@ -25,11 +25,7 @@ HRESULT CD3DFont::DrawText(float x, float y, D3DCOLOR color, const char* text, D
   if (!HasResetResources()) return E_FAIL;
   if (!text) return E_POINTER;
 
-  Device->CaptureStateBlock(RestoreStateBlock);
-  Device->ApplyStateBlock(FontStateBlock);
-  Device->SetVertexShader(FontVertexFvf);
-  Device->SetPixelShader(0);
-  Device->SetStreamSource(0, VertexBuffer, sizeof(FontVertex));
+  ApplyFontStates();
   if (flags & DrawFlagFiltered) {
     Device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
     Device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
@@ -39,6 +35,14 @@ HRESULT CD3DFont::DrawText(float x, float y, D3DCOLOR color, const char* text, D
 
   Device->ApplyStateBlock(RestoreStateBlock);
   return hr;
+}
+
+void CD3DFont::ApplyFontStates() {
+  Device->CaptureStateBlock(RestoreStateBlock);
+  Device->ApplyStateBlock(FontStateBlock);
+  Device->SetVertexShader(FontVertexFvf);
+  Device->SetPixelShader(0);
+  Device->SetStreamSource(0, VertexBuffer, sizeof(FontVertex));
 }
 
 HRESULT CD3DFont::DrawGlyphQuads(float x, float y, D3DCOLOR color, const char* text) {

@@ -58,14 +58,7 @@ HRESULT CD3DFont::CreateResetResources() {
     return hr;
   }
 
-  // A second call without ReleaseResetResources must not leak the blocks recorded by the first.
-  DeleteStateBlocks();
-  const DWORD depthTest = (CreationFlags & FontFlagDepthTest) ? D3DZB_TRUE : D3DZB_FALSE;
-  hr = RecordFontStateBlock(Device, FontStates, std::size(FontStates), Texture, depthTest, &RestoreStateBlock);
-  if (SUCCEEDED(hr)) {
-    hr = RecordFontStateBlock(Device, FontStates, std::size(FontStates), Texture, depthTest, &FontStateBlock);
-  }
-  return hr;
+  return RecordStateBlockPair(FontStates, std::size(FontStates));
 }
 
 HRESULT CD3DFont::ReleaseResetResources() {
@@ -82,6 +75,15 @@ HRESULT CD3DFont::ReleaseResetResources() {
   ReleaseAndClear(VertexBuffer);
   DeleteStateBlocks();
   return S_OK;
+}
+
+HRESULT CD3DFont::RecordStateBlockPair(const FontStateRow* rows, size_t rowCount) {
+  // A second call without ReleaseResetResources must not leak the blocks recorded by the first.
+  DeleteStateBlocks();
+  const DWORD depthTest = (CreationFlags & FontFlagDepthTest) ? D3DZB_TRUE : D3DZB_FALSE;
+  HRESULT hr = RecordFontStateBlock(Device, rows, rowCount, Texture, depthTest, &RestoreStateBlock);
+  if (SUCCEEDED(hr)) hr = RecordFontStateBlock(Device, rows, rowCount, Texture, depthTest, &FontStateBlock);
+  return hr;
 }
 
 void CD3DFont::DeleteStateBlocks() {
