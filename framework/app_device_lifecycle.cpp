@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "framework/append_text.h"
 #include "util/device_cursor.h"
 #include "util/dx_util.h"
 
@@ -26,13 +27,6 @@ constexpr BehaviorText BehaviorTexts[] = {
     {D3DCREATE_MIXED_VERTEXPROCESSING, " (mixed vp)", " (simulated mixed vp)"},
     {D3DCREATE_SOFTWARE_VERTEXPROCESSING, " (sw vp)", " (sw vp)"},
 };
-
-// Appends within the buffer: a long adapter description is cut, never written past the end.
-void AppendText(char* buffer, size_t size, const char* text) {
-  size_t used = std::strlen(buffer);
-  while (*text && used + 1 < size) buffer[used++] = *text++;
-  buffer[used] = '\0';
-}
 
 }  // namespace
 

@@ -4,8 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
-#include <cstring>
-
+#include "framework/append_text.h"
 #include "util/dx_util.h"
 
 INT CD3DApplication::PauseCount = 0;
@@ -56,12 +55,6 @@ const char* MultisampleSuffix(D3DMULTISAMPLE_TYPE type) {
   const UINT index = static_cast<UINT>(type);
   return index < sizeof MultisampleSuffixes / sizeof MultisampleSuffixes[0] ? MultisampleSuffixes[index]
                                                                             : "";
-}
-
-void AppendText(char* buffer, size_t size, const char* text) {
-  size_t used = std::strlen(buffer);
-  while (*text && used + 1 < size) buffer[used++] = *text++;
-  buffer[used] = '\0';
 }
 
 }  // namespace
