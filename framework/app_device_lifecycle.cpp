@@ -76,6 +76,25 @@ void CD3DApplication::SetUpCursorAndClipping() {
   }
 }
 
+void CD3DApplication::SetBackBufferSize() {
+  if (IsWindowed) {
+    PresentParams.BackBufferWidth = static_cast<UINT>(ClientBounds.right - ClientBounds.left);
+    PresentParams.BackBufferHeight = static_cast<UINT>(ClientBounds.bottom - ClientBounds.top);
+    PresentParams.BackBufferFormat = CurrentAdapterRecord().DesktopMode.Format;
+  } else {
+    const ModeRecord& mode = CurrentModeRecord();
+    PresentParams.BackBufferWidth = mode.Width;
+    PresentParams.BackBufferHeight = mode.Height;
+    PresentParams.BackBufferFormat = mode.Format;
+  }
+}
+
+void CD3DApplication::RestoreWindowBounds() {
+  SetWindowPos(MainWindow, HWND_NOTOPMOST, WindowBounds.left, WindowBounds.top,
+               WindowBounds.right - WindowBounds.left, WindowBounds.bottom - WindowBounds.top,
+               SWP_SHOWWINDOW);
+}
+
 void CD3DApplication::ReleaseDeviceAndResources() {
   ReleaseResetResources();
   DestroyDeviceResources();
@@ -85,22 +104,13 @@ void CD3DApplication::ReleaseDeviceAndResources() {
 // ---- Creation -------------------------------------------------------------------------------
 
 HRESULT CD3DApplication::InitializeEnvironment() {
-  AdapterRecord& adapter = CurrentAdapterRecord();
   DeviceRecord& device = CurrentDeviceRecord();
   ModeRecord& mode = CurrentModeRecord();
 
   AdjustWindowStyle();
 
   std::memset(&PresentParams, 0, sizeof PresentParams);
-  if (IsWindowed) {
-    PresentParams.BackBufferWidth = static_cast<UINT>(ClientBounds.right - ClientBounds.left);
-    PresentParams.BackBufferHeight = static_cast<UINT>(ClientBounds.bottom - ClientBounds.top);
-    PresentParams.BackBufferFormat = adapter.DesktopMode.Format;
-  } else {
-    PresentParams.BackBufferWidth = mode.Width;
-    PresentParams.BackBufferHeight = mode.Height;
-    PresentParams.BackBufferFormat = mode.Format;
-  }
+  SetBackBufferSize();
   PresentParams.BackBufferCount = 1;
   PresentParams.MultiSampleType =
       device.Windowed ? device.WindowedMultiSample : device.FullscreenMultiSample;
@@ -119,11 +129,7 @@ HRESULT CD3DApplication::InitializeEnvironment() {
                                        mode.BehaviorFlags, &PresentParams, &Device);
   if (SUCCEEDED(hr) && !Device) hr = E_FAIL;  // success without a device is no device
   if (SUCCEEDED(hr)) {
-    if (IsWindowed) {
-      SetWindowPos(MainWindow, HWND_NOTOPMOST, WindowBounds.left, WindowBounds.top,
-                   WindowBounds.right - WindowBounds.left, WindowBounds.bottom - WindowBounds.top,
-                   SWP_SHOWWINDOW);
-    }
+    if (IsWindowed) RestoreWindowBounds();
     Device->GetDeviceCaps(&DeviceCaps);
     CreateBehaviorFlags = mode.BehaviorFlags;
     BuildDeviceStatsText();
@@ -153,9 +159,7 @@ HRESULT CD3DApplication::InitializeEnvironment() {
       }
     }
     if (first.DeviceCount > 0 && first.Devices[first.CurrentDevice].DeviceType == D3DDEVTYPE_REF) {
-      SetWindowPos(MainWindow, HWND_NOTOPMOST, WindowBounds.left, WindowBounds.top,
-                   WindowBounds.right - WindowBounds.left, WindowBounds.bottom - WindowBounds.top,
-                   SWP_SHOWWINDOW);
+      RestoreWindowBounds();
       AdjustWindowStyle();
       ReportError(hr, SeveritySwitchedToReference);
       return InitializeEnvironment();
@@ -209,26 +213,14 @@ HRESULT CD3DApplication::ToggleWindowMode() {
   PresentParams.MultiSampleType = IsWindowed ? device.WindowedMultiSample : device.FullscreenMultiSample;
   PresentParams.AutoDepthStencilFormat = mode.DepthStencilFormat;
   PresentParams.hDeviceWindow = MainWindow;
-  if (IsWindowed) {
-    PresentParams.BackBufferWidth = static_cast<UINT>(ClientBounds.right - ClientBounds.left);
-    PresentParams.BackBufferHeight = static_cast<UINT>(ClientBounds.bottom - ClientBounds.top);
-    PresentParams.BackBufferFormat = CurrentAdapterRecord().DesktopMode.Format;
-  } else {
-    PresentParams.BackBufferWidth = mode.Width;
-    PresentParams.BackBufferHeight = mode.Height;
-    PresentParams.BackBufferFormat = mode.Format;
-  }
+  SetBackBufferSize();
 
   if (FAILED(ResetEnvironment())) {
     if (IsWindowed) return FallBackToWindowed();
     return E_FAIL;
   }
 
-  if (IsWindowed) {
-    SetWindowPos(MainWindow, HWND_NOTOPMOST, WindowBounds.left, WindowBounds.top,
-                 WindowBounds.right - WindowBounds.left, WindowBounds.bottom - WindowBounds.top,
-                 SWP_SHOWWINDOW);
-  }
+  if (IsWindowed) RestoreWindowBounds();
   IsReady = StoredTrue;
   return S_OK;
 }

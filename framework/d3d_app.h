@@ -190,6 +190,11 @@ class CD3DApplication {
   void BuildDeviceStatsText();
   void RefreshBackBufferDesc();
   void SetUpCursorAndClipping();
+  // The back buffer's size and format: the client area in the desktop format when windowed, the
+  // current mode when fullscreen.
+  void SetBackBufferSize();
+  // Puts the window back at WindowBounds (shown, not topmost).
+  void RestoreWindowBounds();
   // Releases the device's hooks' resources and the device, ignoring the hooks' results.
   void ReleaseDeviceAndResources();
   // Frame-rate text of StepFrame.
