@@ -57,10 +57,11 @@ constexpr RenderStateEntry SceneRenderStates[] = {
     {D3DRS_AMBIENT, 0x80808080},
 };
 
-// One white directional light from above right, in front of the scene.
+// One white directional light shining along (10, -10, 10) normalised, for the scene's lit
+// geometry; the text's look does not depend on it.
 constexpr float LightPointX = 10.0f, LightPointY = -10.0f, LightPointZ = 10.0f;
 
-// Camera: 5 up and 10 back from the origin, looking at it.
+// Camera: 5 below and 10 in front of the origin (y up, z into the screen), looking at it.
 constexpr float NearPlane = 1.0f, FarPlane = 100.0f;
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr int kScale = 240;       // full circle, full saturation, full brightness
-constexpr int kSectorLength = 40;  // six sectors around the circle
+constexpr int FullScale = 240;       // full circle, full saturation, full brightness
+constexpr int SectorLength = 40;  // six sectors around the circle
 
 // A caller passed a component above the scale: a programming error, not a user condition.
 [[noreturn]] void HsbAssertionFailed() {
@@ -33,13 +33,13 @@ uint32_t HsbToRgb(uint32_t hsb) {
   const uint32_t hue = hsb & 0xFF;
   const uint32_t saturation = (hsb >> 8) & 0xFF;
   const uint8_t brightness = static_cast<uint8_t>((hsb >> 16) & 0xFF);
-  if (hue > kScale || saturation > kScale || brightness > kScale) HsbAssertionFailed();
+  if (hue > FullScale || saturation > FullScale || brightness > FullScale) HsbAssertionFailed();
 
   // Hue 240 is the end of the circle, which is its start: pure red.
-  const uint32_t sector = (hue / kSectorLength) % 6;
-  const int32_t p = static_cast<int32_t>(hue % kSectorLength);
-  const int32_t rising = p * 255 / kSectorLength;
-  const int32_t falling = (kSectorLength - p) * 255 / kSectorLength;
+  const uint32_t sector = (hue / SectorLength) % 6;
+  const int32_t p = static_cast<int32_t>(hue % SectorLength);
+  const int32_t rising = p * 255 / SectorLength;
+  const int32_t falling = (SectorLength - p) * 255 / SectorLength;
 
   int32_t rgb[3];
   switch (sector) {
@@ -52,10 +52,10 @@ uint32_t HsbToRgb(uint32_t hsb) {
   }
 
   // Saturation pulls each channel towards grey 127; the quotient truncates toward zero.
-  const int32_t k = kScale - static_cast<int32_t>(saturation);
+  const int32_t k = FullScale - static_cast<int32_t>(saturation);
   uint8_t channels[3];
   for (int i = 0; i < 3; ++i) {
-    channels[i] = static_cast<uint8_t>(rgb[i] + ((127 - rgb[i]) * k) / kScale);
+    channels[i] = static_cast<uint8_t>(rgb[i] + ((127 - rgb[i]) * k) / FullScale);
     ApplyBrightness(channels[i], brightness);
   }
   return uint32_t{channels[2]} | uint32_t{channels[1]} << 8 | uint32_t{channels[0]} << 16;
