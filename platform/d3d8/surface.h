@@ -42,7 +42,6 @@ class Surface final : public IDirect3DSurface8, public TrackedResource {
   std::string Describe() const override;
 
   // For the device and the back ends.
-  SurfaceRole Role() const { return Kind; }
   UINT Width() const { return W; }
   UINT Height() const { return H; }
   D3DFORMAT Format() const { return Fmt; }
