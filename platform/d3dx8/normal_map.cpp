@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr DWORD kKnownFlags = D3DX_NORMALMAP_MIRROR | D3DX_NORMALMAP_INVERTSIGN;
+constexpr DWORD KnownFlags = D3DX_NORMALMAP_MIRROR | D3DX_NORMALMAP_INVERTSIGN;
 
 // The height of one A8R8G8B8 texel in 0..1 from the chosen channel.
 double Height(uint32_t texel, DWORD channel) {
@@ -58,7 +58,7 @@ HRESULT WINAPI D3DXComputeNormalMap(IDirect3DTexture8* pTexture, IDirect3DTextur
     return D3DERR_INVALIDCALL;
   }
   if (dst.Width != src.Width || dst.Height != src.Height) return D3DERR_INVALIDCALL;
-  if ((Flags & ~kKnownFlags) != 0) return D3DERR_INVALIDCALL;
+  if ((Flags & ~KnownFlags) != 0) return D3DERR_INVALIDCALL;
   if (Channel != D3DX_CHANNEL_RED && Channel != D3DX_CHANNEL_GREEN && Channel != D3DX_CHANNEL_BLUE &&
       Channel != D3DX_CHANNEL_ALPHA && Channel != D3DX_CHANNEL_LUMINANCE) {
     return D3DERR_INVALIDCALL;
