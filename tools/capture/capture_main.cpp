@@ -50,8 +50,9 @@ bool PumpMessages(HWND window, HACCEL accelerators) {
 }
 
 void SetFrameClock(int frame) {
-  // Whole nanoseconds from the start, so sixty frames are exactly one second.
-  qm::seams::SetClockNanoseconds(ClockStartNanoseconds + (int64_t{frame} * NanosecondsPerSecond + 30) / 60);
+  // Whole nanoseconds from the start (rounded), so one second's frames are exactly one second.
+  constexpr int64_t Rate = qm::capture::FramesPerSecond;
+  qm::seams::SetClockNanoseconds(ClockStartNanoseconds + (int64_t{frame} * NanosecondsPerSecond + Rate / 2) / Rate);
 }
 
 }  // namespace
