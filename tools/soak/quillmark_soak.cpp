@@ -1,8 +1,9 @@
-// quillmark-soak [frames] [--without-resets] [--without-losses] [--without-font-changes]: runs the demo headless for a number of frames (a million by default)
-// with a device reset every thousand frames, a lost fullscreen device every five thousand and a
-// font change every twenty thousand, and prints frames per second and resident memory after the
-// first thousand frames and at the end. Exit code 1 when the demo stopped early or a hook pair or
-// run-state flag went wrong; 0 otherwise.
+// quillmark-soak [frames] [--without-resets] [--without-losses] [--without-font-changes]:
+// runs the demo headless for a number of frames (a million by default) with a device reset every
+// thousand frames, a lost fullscreen device every five thousand and a font change every twenty
+// thousand, and prints frames per second, resident memory and the heap in use after the first
+// thousand frames, every hundred thousand, and at the end. Exit code 1 when the demo stopped
+// early or a hook pair or run-state flag went wrong; 0 otherwise.
 #include <windows.h>
 
 #include <malloc.h>
@@ -25,6 +26,11 @@ constexpr long ResetEvery = 1'000;
 constexpr long LossEvery = 5'000;
 constexpr long FontChangeEvery = 20'000;
 constexpr long BaselineAfter = 1'000;  // the start figures: once the first resources have settled
+// Within those first thousand frames every kind of event happens once (a lost device, and a font
+// change there and back), so that the start figure holds what their first use allocates for
+// good (the window system's fullscreen state, the font caches) and the end figure shows growth.
+constexpr long WarmUpLossAt = 250;
+constexpr long WarmUpFontChangesAt[] = {500, 750};
 constexpr long ProgressEvery = 100'000;
 
 using Clock = std::chrono::steady_clock;
@@ -151,6 +157,9 @@ bool Soak::Run(long total) {
       std::fprintf(stderr, "quillmark-soak: frame %ld was not drawn\n", frame);
       if (!Check("a frame")) return false;
     }
+    if (frame == WarmUpLossAt && schedule.Losses && !LoseDevice()) return false;
+    for (long at : WarmUpFontChangesAt)
+      if (frame == at && schedule.FontChanges && !ChangeFont()) return false;
     if (schedule.Resets && frame % ResetEvery == 0 && !ResetDevice()) return false;
     if (schedule.Losses && frame % LossEvery == 0 && !LoseDevice()) return false;
     if (schedule.FontChanges && frame % FontChangeEvery == 0 && !ChangeFont()) return false;
