@@ -91,6 +91,10 @@ void HalBackend::Clear(const Target& target, uint32_t flags, uint32_t color, flo
       continue;
     }
     UseTarget(target);
+    if (Clears_.size() >= kMaxQueuedClears) {
+      Flush();
+      UseTarget(target);
+    }
     c.Area = {std::max(r.X1, 0), std::max(r.Y1, 0), std::min(r.X2, GridWidth_), std::min(r.Y2, GridHeight_)};
     if (c.Area.X1 >= c.Area.X2 || c.Area.Y1 >= c.Area.Y2) continue;
     const uint32_t index = uint32_t(Clears_.size()) | kClearItem;
@@ -107,7 +111,13 @@ void HalBackend::DrawTriangleList(const Target& target, const DrawState& state,
                                   const Vertex* vertices, int vertexCount) {
   const SurfaceView& cs = target.Color;
   if (!vertices || vertexCount < 3 || !ValidSurface(cs) || !IsColorTargetFormat(cs.Format)) return;
-  if (!Immediate_) UseTarget(target);
+  if (!Immediate_) {
+    UseTarget(target);
+    if (DrawCount_ >= kMaxQueuedDraws || Triangles_.size() + size_t(vertexCount / 3) > kMaxQueuedTriangles) {
+      Flush();
+      UseTarget(target);
+    }
+  }
 
   if (size_t(DrawCount_) == Draws_.size()) Draws_.push_back(std::make_unique<DrawRecord>());
   DrawRecord& d = *Draws_[size_t(DrawCount_)];

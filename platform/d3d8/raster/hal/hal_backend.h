@@ -43,6 +43,16 @@ class HalBackend final : public Backend {
   void Finish() override;
 
   int Workers() const { return Pool_.Participants(); }
+  // What the open pass holds; bounded (see kMaxQueued*), also when Finish() never comes.
+  size_t QueuedTriangles() const { return Triangles_.size(); }
+  int QueuedDraws() const { return DrawCount_; }
+  size_t QueuedClears() const { return Clears_.size(); }
+
+  // A program that draws without ever presenting or locking must not grow the pass without
+  // bound: past these the pass is drawn at once, which gives the same pixels.
+  static constexpr size_t kMaxQueuedTriangles = 1u << 15;
+  static constexpr int kMaxQueuedDraws = 1024;
+  static constexpr size_t kMaxQueuedClears = 1024;
 
  private:
   static constexpr int kTileSize = 64;
