@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <array>
 
+#include "internal/qt_app.h"
 #include "internal/widgets.h"
 #include "internal/window_system.h"
 
@@ -128,7 +129,10 @@ int ScanCodeOf(int virtualKey, bool* extended) {
   return 0;
 }
 
-void ReleaseAllKeys() { keyDown.fill(false); }
+void ReleaseAllKeys() {
+  keyDown.fill(false);
+  altAloneSoFar = false;
+}
 
 void TranslateKeyEvent(HWND window, QKeyEvent* event, bool press) {
   const int vk = VirtualKeyOf(event->key(), event->modifiers());
@@ -143,9 +147,20 @@ void TranslateKeyEvent(HWND window, QKeyEvent* event, bool press) {
     altTappedAlone = altAloneSoFar;
     altAloneSoFar = false;
   }
-  const bool ctrl = (event->modifiers() & Qt::ControlModifier) || keyDown[VK_CONTROL];
-  bool alt = (event->modifiers() & Qt::AltModifier) || keyDown[VK_MENU];
-  if (vk == VK_MENU) alt = press || wasDown;
+  // The modifiers come with the event from the window system, which knows them even when a
+  // modifier's release went to another window (a native window being replaced by a style switch,
+  // another application): a table of our own would keep such a modifier held for good. The table
+  // follows the event; only the modifier key being pressed or released speaks for itself.
+  const Qt::KeyboardModifiers m = event->modifiers();
+  bool shift = (m & Qt::ShiftModifier) != 0;
+  bool ctrl = (m & Qt::ControlModifier) != 0;
+  bool alt = (m & Qt::AltModifier) != 0;
+  if (vk == VK_SHIFT) shift = press;
+  if (vk == VK_CONTROL) ctrl = press;
+  if (vk == VK_MENU) alt = press || wasDown || alt;
+  if (vk != VK_SHIFT) keyDown[VK_SHIFT] = shift;
+  if (vk != VK_CONTROL) keyDown[VK_CONTROL] = ctrl;
+  if (vk != VK_MENU) keyDown[VK_MENU] = alt;
   keyDown[vk] = press;
 
   bool extended = false;
@@ -164,7 +179,7 @@ void TranslateKeyEvent(HWND window, QKeyEvent* event, bool press) {
   UINT message = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
   MSG posted = PostToQueue(window, message, static_cast<WPARAM>(vk), lParam);
   unsigned held = 0;
-  if ((event->modifiers() & Qt::ShiftModifier) || keyDown[VK_SHIFT]) held |= 1;
+  if (shift) held |= 1;
   if (ctrl) held |= 2;
   if (alt) held |= 4;
   RememberKey(posted, press ? event->text().toLatin1().toStdString() : std::string(), held);
@@ -177,7 +192,9 @@ SHORT GetKeyState(int virtualKey) {
   if (virtualKey < 0 || virtualKey > 255) return 0;
   bool down = keyDown[static_cast<size_t>(virtualKey)];
   if (QGuiApplication::instance()) {
-    const auto m = QGuiApplication::queryKeyboardModifiers();
+    // A window system with a keyboard is asked for the modifiers; a headless one has none, and
+    // its idea of them is only what the last event said, so there the table is the truth.
+    const auto m = Headless() ? Qt::KeyboardModifiers() : QGuiApplication::queryKeyboardModifiers();
     if (virtualKey == VK_SHIFT || virtualKey == VK_LSHIFT || virtualKey == VK_RSHIFT) down = down || (m & Qt::ShiftModifier);
     if (virtualKey == VK_CONTROL || virtualKey == VK_LCONTROL || virtualKey == VK_RCONTROL)
       down = down || (m & Qt::ControlModifier);

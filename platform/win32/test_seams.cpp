@@ -116,8 +116,15 @@ void AsUserChange(Window& w) { w.ProgramChangeUntilMs = 0; }
 void InjectQtKey(HWND window, int qtKey, unsigned modifiers, bool press, bool autoRepeat, const std::string& text) {
   QWidget* target = KeyTarget(window);
   if (!target) return;
-  QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, QtModifiers(modifiers),
-                  QString::fromLatin1(text.c_str()), autoRepeat);
+  // The window system reports the modifiers in effect before the key, and Qt flips a modifier
+  // key's own bit to give the state after it (what the caller means).
+  Qt::KeyboardModifiers before = QtModifiers(modifiers);
+  if (qtKey == Qt::Key_Shift) before ^= Qt::ShiftModifier;
+  if (qtKey == Qt::Key_Control) before ^= Qt::ControlModifier;
+  if (qtKey == Qt::Key_Alt) before ^= Qt::AltModifier;
+  if (qtKey == Qt::Key_Meta) before ^= Qt::MetaModifier;
+  QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, before, QString::fromLatin1(text.c_str()),
+                  autoRepeat);
   QCoreApplication::sendEvent(target, &event);
 }
 

@@ -30,6 +30,9 @@ bool ApplicationActive() { return applicationActive; }
 void SetApplicationActive(bool active) {
   if (active == applicationActive) return;
   applicationActive = active;
+  // Keys held when another application took over are released there, not here; as on Win32,
+  // nothing counts as held any more once the application has lost the activation.
+  if (!active) ReleaseAllKeys();
   for (HWND h : AllWindows()) {
     Window* w = FindWindowRecord(h);
     if (w && w->Kind != WindowKind::Control && !w->Destroying)

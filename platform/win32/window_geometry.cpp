@@ -165,6 +165,8 @@ void ApplyTopLevelStyle(Window& w) {
     const QRect geometry = top->geometry();
     const bool placed = top->testAttribute(Qt::WA_Moved);
     top->setWindowFlags(flags);  // hides the window
+    // The native window has been replaced: releases of keys held until now went to the old one.
+    ReleaseAllKeys();
     // A window not placed yet stays for the window manager to place (CW_USEDEFAULT).
     if (placed || visible)
       top->setGeometry(geometry);
