@@ -97,14 +97,15 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
         raw = GatherRaw<Format>(sm, WrappedIndex(sm, EvalPlane(pu, fx, fy), EvalPlane(pv, fx, fy)));
       }
 
+      const __m128i tex = DecodeRaw<Format>(raw);
       if (zeroKills) {
-        const unsigned zero = unsigned(_mm_movemask_ps(_mm_castsi128_ps(RawAlphaZero<Format>(raw))));
+        const __m128i zeroAlpha = _mm_cmpeq_epi32(_mm_srli_epi32(tex, 24), _mm_setzero_si128());
+        const unsigned zero = unsigned(_mm_movemask_ps(_mm_castsi128_ps(zeroAlpha)));
         if ((zero & lanes) == lanes) {
           if (zeroWrites) g.Store(g.Load(), lanes);
           continue;
         }
       }
-      const __m128i tex = DecodeRaw<Format>(raw);
 
       Px src;
       if constexpr (K == Kernel::ModulateTexture) {

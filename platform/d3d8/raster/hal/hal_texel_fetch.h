@@ -35,7 +35,8 @@ inline TexelIndex WrappedIndex(const SimdSampler& sm, __m128 u, __m128 v) {
           _mm_and_si128(FloorToTexel(_mm_mul_ps(v, _mm_set1_ps(float(sm.Height)))), _mm_set1_epi32(sm.MaskV))};
 }
 
-// Four texels as stored (32-bit lanes; 16-bit formats zero-extended), gathered one by one.
+// Four texels as stored: 32-bit formats one per 32-bit lane, 16-bit ones packed in the low
+// 64 bits; gathered one by one.
 template <uint32_t Format>
 inline __m128i GatherRaw(const SimdSampler& sm, const TexelIndex& ix) {
   constexpr int bpp = TexelBytes<Format>();
@@ -60,7 +61,7 @@ inline __m128i GatherRaw(const SimdSampler& sm, const TexelIndex& ix) {
     std::memcpy(&t1, base + o1, 2);
     std::memcpy(&t2, base + o2, 2);
     std::memcpy(&t3, base + o3, 2);
-    return _mm_set_epi32(t3, t2, t1, t0);
+    return _mm_set_epi16(0, 0, 0, 0, int16_t(t3), int16_t(t2), int16_t(t1), int16_t(t0));
   }
 }
 
@@ -70,19 +71,7 @@ inline __m128i LoadRawRun(const uint8_t* first) {
   if constexpr (TexelBytes<Format>() == 4) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
   } else {
-    return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first)), _mm_setzero_si128());
-  }
-}
-
-// Lanes whose texel alpha is 0 (formats without alpha: none).
-template <uint32_t Format>
-inline __m128i RawAlphaZero(__m128i raw) {
-  if constexpr (Format == FormatX8R8G8B8) {
-    return _mm_setzero_si128();
-  } else if constexpr (Format == FormatA4R4G4B4) {
-    return _mm_cmpeq_epi32(_mm_and_si128(raw, _mm_set1_epi32(0xF000)), _mm_setzero_si128());
-  } else {
-    return _mm_cmpeq_epi32(_mm_srli_epi32(raw, 24), _mm_setzero_si128());
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(first));
   }
 }
 
@@ -117,7 +106,11 @@ inline __m128i DecodeRaw(__m128i raw) {
   if constexpr (Format == FormatX8R8G8B8) {
     return _mm_or_si128(raw, _mm_set1_epi32(int(0xFF000000u)));
   } else if constexpr (Format == FormatA4R4G4B4) {
-    return DecodeA4R4G4B4(raw);
+    // Each byte holds two nibbles (G:B, A:R); spread them to bytes B, G, R, A and replicate.
+    const __m128i n = _mm_set1_epi8(0x0F);
+    const __m128i low = _mm_and_si128(raw, n), high = _mm_and_si128(_mm_srli_epi16(raw, 4), n);
+    const __m128i x = _mm_unpacklo_epi8(low, high);
+    return _mm_or_si128(x, _mm_slli_epi16(x, 4));  // nibbles below 16: no carry between bytes
   } else {
     return raw;
   }
