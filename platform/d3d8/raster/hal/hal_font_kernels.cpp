@@ -2,6 +2,7 @@
 // texture-times-diffuse with alpha test and blending, the Dot3 font's lit texel times diffuse
 // (MODULATE or MODULATE2X, with its alpha variants) and its normal-map view. Each is the general
 // SIMD shader with the state's choices made at compile time; the arithmetic is the same.
+#include <cmath>
 #include <utility>
 
 #include "platform/d3d8/raster/hal/hal_draw.h"
@@ -56,7 +57,7 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
 
   WalkRows(t, tile, [&](int j, int first, int last) {
     uint8_t* dstRow = color.Pixels + size_t(j) * color.Pitch;
-    const __m128i dither = DitherRow(d.Dither, color.Format, j);
+    const __m128i dither = d.Dither ? DitherRow(true, color.Format, j) : _mm_setzero_si128();
     const __m128 fy = _mm_set1_ps(float(j - t.OriginY));
     const __m128 uRow = _mm_mul_ps(pu.Dy, fy);
     const int g0 = first & ~3;
@@ -64,7 +65,11 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
     int v0 = 0;
     const uint8_t* texRow = nullptr;
     if (axisAligned) {
-      v0 = _mm_cvtsi128_si32(WrappedIndex(sm, pu.A, EvalPlane(pv, fx, fy)).V);
+      // v = (A + Dx * fx) + Dy * fy with Dx zero: the same for every pixel of the row, and the
+      // reference's own scalar texel index of it.
+      const Plane& p = t.Tex[sm.TexSet][1];
+      const float v = (p.A + p.Dx * float(g0 - t.OriginX)) + p.Dy * float(j - t.OriginY);
+      v0 = ref::FloorToIndex(v * float(sm.Height)) & sm.MaskV;
       texRow = sm.Pixels + size_t(v0) * sm.Pitch;
       // Rows of a glyph's cell that hold no ink end here: u is monotonic along the row, so
       // when the texels at both ends lie inside the texture without wrapping, every pixel
