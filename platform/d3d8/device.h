@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/d3d8/direct3d8.h"
+#include "platform/d3d8/fvf.h"
 #include "platform/d3d8/guid_compare.h"
 #include "platform/d3d8/object_count.h"
 #include "platform/d3d8/raster/backend.h"
@@ -235,8 +236,11 @@ class Device final : public IDirect3DDevice8 {
   // device_draw.cpp
   qm::raster::Target CurrentTarget();
   void ResolveDrawState();
-  HRESULT DrawVertices(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data, UINT stride);
-  HRESULT DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data, UINT stride);
+  // The layout is the one the caller validated the draw against (of the current vertex shader).
+  HRESULT DrawVertices(D3DPRIMITIVETYPE type, UINT count, const FvfLayout& layout, const uint8_t* data,
+                       UINT stride);
+  HRESULT DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT count, const FvfLayout& layout, const uint8_t* data,
+                          UINT stride);
 
   ObjectCounter Counter;
   Direct3D8* D3D;  // counted

@@ -149,20 +149,18 @@ void Device::ResolveDrawState() {
   }
 }
 
-HRESULT Device::DrawVertices(D3DPRIMITIVETYPE type, UINT primitives, const uint8_t* data,
-                             UINT stride) {
+HRESULT Device::DrawVertices(D3DPRIMITIVETYPE type, UINT primitives, const FvfLayout& layout,
+                             const uint8_t* data, UINT stride) {
   // The scratch buffers only grow when a draw is larger than any before it.
   try {
-    return DecodeAndSubmit(type, primitives, data, stride);
+    return DecodeAndSubmit(type, primitives, layout, data, stride);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
 }
 
-HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const uint8_t* data,
-                                UINT stride) {
-  FvfLayout layout;
-  DecodeFvf(State.VertexShader, &layout);
+HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const FvfLayout& layout,
+                                const uint8_t* data, UINT stride) {
   const uint64_t count = VertexCountFor(type, primitives);
 
   // Decode into the back end's records, reusing the buffer from draw to draw.
@@ -235,7 +233,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT primitives
   if (!vb || vb->IsLocked() || State.Stride < layout.Size) return D3DERR_INVALIDCALL;
   const uint64_t end = (static_cast<uint64_t>(start) + count - 1) * State.Stride + layout.Size;
   if (end > vb->Length()) return D3DERR_INVALIDCALL;
-  return DrawVertices(type, primitives, vb->Data() + static_cast<uint64_t>(start) * State.Stride,
+  return DrawVertices(type, primitives, layout, vb->Data() + static_cast<uint64_t>(start) * State.Stride,
                       State.Stride);
 }
 
@@ -248,7 +246,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitives, CONST vo
   FvfLayout layout;
   if (!DecodeFvf(State.VertexShader, &layout) || !layout.Transformed || stride < layout.Size)
     return D3DERR_INVALIDCALL;
-  const HRESULT hr = DrawVertices(type, primitives, static_cast<const uint8_t*>(data), stride);
+  const HRESULT hr = DrawVertices(type, primitives, layout, static_cast<const uint8_t*>(data), stride);
   // As on the real platform, drawing from user memory leaves stream 0 unset.
   ApplyStream(nullptr, 0);
   return hr;
