@@ -229,17 +229,7 @@ HRESULT Device::Present(CONST RECT* src, CONST RECT* dst, HWND overrideWindow,
   if (!BackBuffer) return D3DERR_INVALIDCALL;
   FinishRaster();
   const int w = static_cast<int>(Params.BackBufferWidth), h = static_cast<int>(Params.BackBufferHeight);
-  const qm::raster::SurfaceView view = BackBuffer->View();
-  if (view.Samples == 1 && (view.Format == D3DFMT_X8R8G8B8 || view.Format == D3DFMT_A8R8G8B8)) {
-    // The common case, and what the general resolve gives for it: the pixels with alpha opaque.
-    for (int y = 0; y < h; ++y) {
-      const uint32_t* src = reinterpret_cast<const uint32_t*>(view.Pixels + static_cast<size_t>(y) * view.Pitch);
-      uint32_t* dst = &PresentPixels[static_cast<size_t>(y) * w];
-      for (int x = 0; x < w; ++x) dst[x] = src[x] | 0xFF000000u;
-    }
-  } else {
-    qm::raster::Resolve(view, PresentPixels.data(), w * 4);
-  }
+  qm::raster::Resolve(BackBuffer->View(), PresentPixels.data(), w * 4);
   CompositeCursor();
   qm::bridge::FrameView frame{PresentPixels.data(), w, h, w * 4};
   const HWND target = overrideWindow ? overrideWindow : PresentWindow;

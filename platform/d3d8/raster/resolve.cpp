@@ -13,10 +13,15 @@ void Resolve(const SurfaceView& color, uint32_t* dst, int dstPitch) {
   // One sample of a 32-bit format is the common case at every Present: the pixel already has the
   // output's layout, only its alpha byte becomes opaque.
   if (samples == 1 && (color.Format == FormatX8R8G8B8 || color.Format == FormatA8R8G8B8)) {
-    for (int y = 0; y < color.Height; ++y) {
-      uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + size_t(y) * dstPitch);
-      std::memcpy(out, color.Pixels + size_t(y) * color.Pitch, size_t(color.Width) * 4);
-      for (int x = 0; x < color.Width; ++x) out[x] |= 0xFF000000u;
+    // Sizes and rows are held in locals: a store through the uint32_t output may alias the view's int
+    // fields, and reloading them every pixel keeps the loop from being vectorised.
+    const int width = color.Width, height = color.Height;
+    const uint8_t* in = color.Pixels;
+    uint8_t* out = reinterpret_cast<uint8_t*>(dst);
+    for (int y = 0; y < height; ++y, in += color.Pitch, out += dstPitch) {
+      const uint32_t* from = reinterpret_cast<const uint32_t*>(in);
+      uint32_t* to = reinterpret_cast<uint32_t*>(out);
+      for (int x = 0; x < width; ++x) to[x] = from[x] | 0xFF000000u;
     }
     return;
   }
