@@ -45,6 +45,17 @@ HRESULT Guarded(Change change) {
   }
 }
 
+// The resource of this device behind an interface pointer, or null when the pointer is not one of
+// the device's own resources of that kind (another device's, or not a resource at all).
+template <typename Resource, typename Interface>
+Resource* FindOwn(const std::vector<TrackedResource*>& resources, Interface* handle) {
+  for (TrackedResource* r : resources) {
+    auto* own = dynamic_cast<Resource*>(r);
+    if (own && static_cast<Interface*>(own) == handle) return own;
+  }
+  return nullptr;
+}
+
 // A light that LightEnable switches on before SetLight ever described it: white, directional,
 // pointing along +z.
 D3DLIGHT8 DefaultLight() {
@@ -156,15 +167,8 @@ HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
   if (stage >= StageCount) return D3DERR_INVALIDCALL;
-  if (texture) {
-    // Only this device's own textures can be sampled by it.
-    bool ours = false;
-    for (TrackedResource* r : Resources) {
-      auto* t = dynamic_cast<Texture*>(r);
-      if (t && static_cast<IDirect3DBaseTexture8*>(t) == texture) ours = true;
-    }
-    if (!ours) return D3DERR_INVALIDCALL;
-  }
+  // Only this device's own textures can be sampled by it.
+  if (texture && !FindOwn<Texture>(Resources, texture)) return D3DERR_INVALIDCALL;
   if (Recording) {
     return Guarded([&] { Recording->RecordTexture(stage, texture); });
   }
@@ -181,14 +185,8 @@ HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) {
 
 HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* data, UINT stride) {
   if (stream != 0 || stride > 256) return D3DERR_INVALIDCALL;
-  VertexBuffer* buffer = nullptr;
-  if (data) {
-    for (TrackedResource* r : Resources) {
-      auto* vb = dynamic_cast<VertexBuffer*>(r);
-      if (vb && static_cast<IDirect3DVertexBuffer8*>(vb) == data) buffer = vb;
-    }
-    if (!buffer) return D3DERR_INVALIDCALL;
-  }
+  VertexBuffer* buffer = data ? FindOwn<VertexBuffer>(Resources, data) : nullptr;
+  if (data && !buffer) return D3DERR_INVALIDCALL;
   if (Recording) {
     return Guarded([&] { Recording->RecordStream(data, stride); });
   }
