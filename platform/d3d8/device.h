@@ -44,6 +44,10 @@ struct LightSlot {
   BOOL Enabled;
 };
 
+// The light a slot holds when it is enabled (by LightEnable or a state block) before SetLight
+// ever described it: white, directional, pointing along +z.
+D3DLIGHT8 DefaultLight();
+
 // Everything a state block can record, as the device holds it now.
 struct DeviceState {
   DWORD RenderStates[RenderStateSlots];
@@ -233,6 +237,8 @@ class Device final : public IDirect3DDevice8 {
   void CaptureInto(StateBlock& block);
   void ApplyFrom(const StateBlock& block);
   void DeleteAllStateBlocks();
+  // A handle no live block holds, never 0.
+  DWORD NewStateBlockHandle();
   // device_draw.cpp
   qm::raster::Target CurrentTarget();
   void ResolveDrawState();

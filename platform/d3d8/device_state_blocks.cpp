@@ -18,9 +18,7 @@ HRESULT Device::BeginStateBlock() {
 
 HRESULT Device::EndStateBlock(DWORD* token) {
   if (!Recording || !token) return D3DERR_INVALIDCALL;
-  // Handles are never 0 and never reused while a block holds them.
-  while (NextStateBlock == 0 || StateBlocks.count(NextStateBlock)) ++NextStateBlock;
-  const DWORD handle = NextStateBlock++;
+  const DWORD handle = NewStateBlockHandle();
   try {
     StateBlocks.emplace(handle, std::unique_ptr<StateBlock>(Recording));
   } catch (const std::bad_alloc&) {
@@ -95,8 +93,7 @@ HRESULT Device::CreateStateBlock(D3DSTATEBLOCKTYPE type, DWORD* token) {
       block->HasViewport = block->HasMaterial = block->HasStream = true;
     }
     CaptureInto(*block);
-    while (NextStateBlock == 0 || StateBlocks.count(NextStateBlock)) ++NextStateBlock;
-    const DWORD handle = NextStateBlock++;
+    const DWORD handle = NewStateBlockHandle();
     StateBlocks.emplace(handle, std::move(block));
     *token = handle;
   } catch (const std::bad_alloc&) {
@@ -135,11 +132,7 @@ void Device::ApplyFrom(const StateBlock& block) {
       if (!fresh) it->second.Light = e.Light;
     }
     if (e.HasEnable) {
-      D3DLIGHT8 white{};
-      white.Type = D3DLIGHT_DIRECTIONAL;
-      white.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
-      white.Direction = {0.0f, 0.0f, 1.0f};
-      auto [it, fresh] = State.Lights.try_emplace(e.Index, LightSlot{white, FALSE});
+      auto [it, fresh] = State.Lights.try_emplace(e.Index, LightSlot{DefaultLight(), FALSE});
       (void)fresh;
       it->second.Enabled = e.Enabled;
     }
@@ -163,5 +156,11 @@ void Device::ApplyFrom(const StateBlock& block) {
 }
 
 void Device::DeleteAllStateBlocks() { StateBlocks.clear(); }
+
+DWORD Device::NewStateBlockHandle() {
+  // Handles are never 0 and never reused while a block holds them (the counter may wrap).
+  while (NextStateBlock == 0 || StateBlocks.count(NextStateBlock)) ++NextStateBlock;
+  return NextStateBlock++;
+}
 
 }  // namespace qm::d3d8

@@ -56,8 +56,8 @@ Resource* FindOwn(const std::vector<TrackedResource*>& resources, Interface* han
   return nullptr;
 }
 
-// A light that LightEnable switches on before SetLight ever described it: white, directional,
-// pointing along +z.
+}  // namespace
+
 D3DLIGHT8 DefaultLight() {
   D3DLIGHT8 l{};
   l.Type = D3DLIGHT_DIRECTIONAL;
@@ -65,8 +65,6 @@ D3DLIGHT8 DefaultLight() {
   l.Direction = {0.0f, 0.0f, 1.0f};
   return l;
 }
-
-}  // namespace
 
 bool TransformSlotOf(D3DTRANSFORMSTATETYPE state, DWORD* slot) {
   const DWORD s = static_cast<DWORD>(state);
