@@ -16,7 +16,7 @@ enum TimerCommand : int {
 };
 
 // Performs the command and returns its result in single-precision seconds (-1.0 for a command
-// outside 0 to 6). The state is process-wide; see dx_util.cpp.
+// outside 0 to 6). The state is process-wide; see frame_timer.cpp.
 float FrameTimer(int command);
 
 namespace qm::testing {
