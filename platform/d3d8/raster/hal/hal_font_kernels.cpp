@@ -64,6 +64,7 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
     __m128 fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(g0 - t.OriginX), lane0123));
     int v0 = 0;
     const uint8_t* texRow = nullptr;
+    bool truncates = false;  // every covered pixel has 0 <= u * W < W: floor is truncation
     if (axisAligned) {
       // v = (A + Dx * fx) + Dy * fy with Dx zero: the same for every pixel of the row, and the
       // reference's own scalar texel index of it.
@@ -75,13 +76,12 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
       // when the texels at both ends lie inside the texture without wrapping, every pixel
       // between reads a texel between them, and if all of those are empty the row draws
       // nothing.
-      if (zeroKills && !zeroWrites) {
-        const __m128 ends = _mm_cvtepi32_ps(_mm_set_epi32(0, 0, last - t.OriginX, first - t.OriginX));
-        const __m128i iu = FloorToTexel(_mm_mul_ps(_mm_add_ps(_mm_add_ps(pu.A, _mm_mul_ps(pu.Dx, ends)), uRow), texW));
-        int ua = _mm_cvtsi128_si32(iu), ub = _mm_cvtsi128_si32(_mm_shuffle_epi32(iu, 1));
-        if (ua > ub) std::swap(ua, ub);
-        if (ua >= 0 && ub < sm.Width && RunAlphaZero<Format>(texRow, ua, ub)) return;
-      }
+      const __m128 ends = _mm_cvtepi32_ps(_mm_set_epi32(0, 0, last - t.OriginX, first - t.OriginX));
+      const __m128i iu = FloorToTexel(_mm_mul_ps(_mm_add_ps(_mm_add_ps(pu.A, _mm_mul_ps(pu.Dx, ends)), uRow), texW));
+      int ua = _mm_cvtsi128_si32(iu), ub = _mm_cvtsi128_si32(_mm_shuffle_epi32(iu, 1));
+      if (ua > ub) std::swap(ua, ub);
+      truncates = ua >= 0 && ub < sm.Width;
+      if (truncates && zeroKills && !zeroWrites && RunAlphaZero<Format>(texRow, ua, ub)) return;
     }
     for (int gx = g0; gx <= last; gx += 4) {
       if (gx != g0) fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(gx - t.OriginX), lane0123));
@@ -91,7 +91,10 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
       __m128i raw;
       if (axisAligned) {
         const __m128 u = _mm_add_ps(_mm_add_ps(pu.A, _mm_mul_ps(pu.Dx, fx)), uRow);
-        const __m128i iu = _mm_and_si128(FloorToTexel(_mm_mul_ps(u, texW)), maskU);
+        // (Lanes outside the span may truncate where they should floor; they are not drawn,
+        // and the mask keeps their texel inside the texture.)
+        const __m128 ut = _mm_mul_ps(u, texW);
+        const __m128i iu = _mm_and_si128(truncates ? _mm_cvttps_epi32(ut) : FloorToTexel(ut), maskU);
         const int u0 = _mm_cvtsi128_si32(iu);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(iu, _mm_add_epi32(_mm_set1_epi32(u0), lane0123))) == 0xFFFF) {
           raw = LoadRawRun<Format>(texRow + size_t(u0) * TexelBytes<Format>());
