@@ -13,6 +13,9 @@
 #include "tests/reliability/leak_check.h"
 #include "tools/soak/headless_demo.h"
 
+// Besides the checks each case makes, every test is checked for leaks by the listener.
+QM_CHECK_LEAKS_AFTER_EVERY_TEST();
+
 namespace {
 
 using qm::soak::HeadlessDemo;

@@ -19,6 +19,9 @@
 
 int QuillmarkProgramEntry();
 
+// Besides the checks each case makes, every test is checked for leaks by the listener.
+QM_CHECK_LEAKS_AFTER_EVERY_TEST();
+
 namespace {
 
 using qm::soak::HeadlessDemo;
