@@ -262,4 +262,15 @@ TEST(ProgramEntry, NoDeviceAtAllEndsWithOneErrorBoxAndExitCodeZero) {
   EXPECT_EQ(qm::seams::LiveObjectCount(), 0);
 }
 
+// The program itself, run to its end by Esc waiting in the queue: exit code 0 and nothing left.
+TEST(ProgramEntry, AnOrdinaryRunEndsWithExitCodeZeroAndNothingAlive) {
+  const qm::reliability::LiveCounts before = qm::reliability::LiveCounts::Now();
+  qm::seams::ClearModalLog();
+  PostMessageA(nullptr, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(QuillmarkProgramEntry(), 0);
+  EXPECT_EQ(ActiveApplication, nullptr);
+  EXPECT_TRUE(qm::seams::ModalLog().empty());
+  qm::reliability::ExpectNothingLeftSince(before);
+}
+
 }  // namespace
