@@ -330,6 +330,9 @@ HWND GetParent(HWND window) {
 }
 
 HWND GetFocus() {
+  // While another application is active, the keyboard focus is with one of its windows: none of
+  // ours has it. The window that had it gets it back with the activation.
+  if (!ApplicationActive()) return nullptr;
   for (HWND h : AllWindows())
     if (Window* w = FindWindowRecord(h); w && w->Focused) return h;
   // Dialog controls keep Qt's focus.

@@ -105,7 +105,7 @@ TEST_F(DemoTest, WithoutFocusTheMouseLightStaysAndTheOrbitGoesOn) {
 
   qm::seams::InjectApplicationActive(false);
   Pump();
-  if (GetFocus() != nullptr) GTEST_SKIP() << "the focus-loss seam leaves the keyboard focus with the window";
+  ASSERT_EQ(GetFocus(), nullptr) << "another application has the keyboard focus";
   MoveCursor(700, 10);
   ASSERT_TRUE(Frame(0.3)) << "a windowed demo keeps drawing without the focus";
   ExpectVector(app->MouseLight, mouse.x, mouse.y, mouse.z, 0.0f, "mouse light");
