@@ -127,10 +127,14 @@ static void UpdateMinimumSize(Window& w) {
 }
 
 void RefreshMinimumSize(Window& w) {
-  if (!w.Fullscreen && FrameMarginsFor(w) != w.MinSizeMargins) UpdateMinimumSize(w);
+  if (!w.Fullscreen && FrameMarginsFor(w) != w.MinSizeMargins) SendMinMaxInfo(w);
 }
 
-void SendMinMaxInfo(Window& w) {
+// WM_GETMINMAXINFO and the minimum it gives, without telling the window of a size it caused.
+// False when the procedure destroyed the window meanwhile.
+static bool AskLimits(Window& w) {
+  const HWND handle = w.Handle;
+  w.AskingLimits = true;
   MINMAXINFO info{};
   QScreen* screen = QGuiApplication::primaryScreen();
   const QSize screenSize = screen ? screen->size() : QSize(1920, 1080);
@@ -139,10 +143,19 @@ void SendMinMaxInfo(Window& w) {
   info.ptMaxPosition = {-m.left(), -m.top()};
   info.ptMinTrackSize = {m.left() + m.right() + 1, m.top() + m.bottom() + 1 + (w.Menu ? MenuBarHeight() : 0)};
   info.ptMaxTrackSize = {screenSize.width() * 2, screenSize.height() * 2};
-  SendMessageA(w.Handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-  if (!FindWindowRecord(w.Handle)) return;
+  SendMessageA(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  if (!FindWindowRecord(handle)) return false;
   w.MinTrackSize = QSize(std::max<LONG>(0, info.ptMinTrackSize.x), std::max<LONG>(0, info.ptMinTrackSize.y));
-  UpdateMinimumSize(w);
+  UpdateMinimumSize(w);  // may resize the window at once
+  w.AskingLimits = false;
+  return FindWindowRecord(handle) != nullptr;
+}
+
+void SendMinMaxInfo(Window& w) {
+  QWidget* top = TopWidget(w);
+  const QSize before = top ? top->size() : QSize();
+  if (!AskLimits(w)) return;
+  if (w.Created && TopWidget(w) && TopWidget(w)->size() != before) ReportGeometry(w, false);
 }
 
 void ApplyTopLevelStyle(Window& w) {
@@ -177,7 +190,9 @@ void ApplyTopLevelStyle(Window& w) {
       top->show();
     }
   }
-  UpdateMinimumSize(w);
+  // Another frame makes another minimum: a live window's procedure is asked again (creation asks
+  // once the window is set up).
+  if (w.Created && !w.Destroying) SendMinMaxInfo(w); else UpdateMinimumSize(w);
 }
 
 static void SettleCheck(HWND handle) {
@@ -197,10 +212,15 @@ void EndSizeMoveNow(HWND handle) {
   SettleCheck(handle);
 }
 
-static void BeginSizeMove(Window& w) {
+// False when the window went meanwhile.
+static bool BeginSizeMove(Window& w) {
+  const HWND handle = w.Handle;
   if (!w.InSizeMove) {
+    // A sizing loop begins by asking for the limits, so an answer that changed holds for this drag.
+    if (!AskLimits(w)) return false;
     w.InSizeMove = true;
-    SendMessageA(w.Handle, WM_ENTERSIZEMOVE, 0, 0);
+    SendMessageA(handle, WM_ENTERSIZEMOVE, 0, 0);
+    if (!FindWindowRecord(handle)) return false;
   }
   w.LastUserChangeMs = NowMs();
   if (!w.SettleTimer && w.Widget) {
@@ -211,24 +231,32 @@ static void BeginSizeMove(Window& w) {
     w.SettleTimer = timer;
   }
   if (w.SettleTimer && !w.SettleTimer->isActive()) w.SettleTimer->start();
+  return true;
+}
+
+static QSize ReportedClientSize(HWND handle, int type) {
+  if (type == SIZE_MINIMIZED) return QSize(0, 0);
+  RECT client{};
+  GetClientRect(handle, &client);
+  return QSize(client.right, client.bottom);
 }
 
 void ReportGeometry(Window& w, bool userChange) {
   QWidget* top = TopWidget(w);
-  if (!top || w.Destroying || w.Kind == WindowKind::Control || !w.Created) return;
+  // While the limits are being applied, the caller reports what they did once they are in place.
+  if (!top || w.Destroying || w.Kind == WindowKind::Control || !w.Created || w.AskingLimits) return;
   HWND handle = w.Handle;
   int type = SIZE_RESTORED;
   if (top->isMinimized()) type = SIZE_MINIMIZED;
   else if (top->isMaximized()) type = SIZE_MAXIMIZED;
-  RECT client{};
-  GetClientRect(handle, &client);
-  QSize size(client.right, client.bottom);
-  if (type == SIZE_MINIMIZED) size = QSize(0, 0);
+  QSize size = ReportedClientSize(handle, type);
   const bool dragging = userChange && type == SIZE_RESTORED && w.LastSizeType == SIZE_RESTORED;
 
   if (type != w.LastSizeType || size != w.LastClientSize) {
-    if (dragging) BeginSizeMove(w);
-    if (!FindWindowRecord(handle)) return;
+    if (dragging) {
+      if (!BeginSizeMove(w)) return;
+      size = ReportedClientSize(handle, type);  // the limits of the drag may have changed it
+    }
     w.LastSizeType = type;
     w.LastClientSize = size;
     if (type != SIZE_MINIMIZED) w.NeedsPaint = true;
@@ -244,8 +272,7 @@ void ReportGeometry(Window& w, bool userChange) {
   const QPoint o(origin.x, origin.y);
   if (o != w.LastClientOrigin) {
     const bool first = w.LastClientOrigin.x() == INT32_MIN;
-    if (dragging && !first) BeginSizeMove(w);
-    if (!FindWindowRecord(handle)) return;
+    if (dragging && !first && !BeginSizeMove(w)) return;
     w.LastClientOrigin = o;
     SendMessageA(handle, WM_MOVE, 0, MAKELPARAM(static_cast<SHORT>(o.x()), static_cast<SHORT>(o.y())));
     if (!FindWindowRecord(handle)) return;

@@ -69,6 +69,7 @@ struct Window {
   QRect RequestedGeometry;           // the widget geometry the program last asked for
   int RequestRetries = 0;            // how often it is asked again if the window manager overrides it
   bool InSizeMove = false;
+  bool AskingLimits = false;  // WM_GETMINMAXINFO and its minimum being applied: size reports wait
   int64_t LastUserChangeMs = 0;
   QPointer<QTimer> SettleTimer;
 
@@ -157,8 +158,11 @@ void KeepRequestedGeometry(Window& window);
 void ReportGeometry(Window& window, bool userChange);
 // Lays the menu bar and the client area out inside the top-level widget.
 void LayoutTopLevel(Window& window);
+// Asks the procedure for its limits (WM_GETMINMAXINFO) and applies its minimum track size; a
+// minimum that grew past the window's size makes it bigger, and a created window is told so.
 void SendMinMaxInfo(Window& window);
-// Works the minimum size out again when the window-system frame turned out other than assumed.
+// Works the minimum size out again, with the procedure's limits asked for anew, when the
+// window-system frame turned out other than assumed.
 void RefreshMinimumSize(Window& window);
 
 // ---- Activation --------------------------------------------------------------------------------
