@@ -103,13 +103,7 @@ BOOL ChooseFontA(LPCHOOSEFONTA cf) {
     Window* owner = FindWindowRecord(TopLevelOf(cf->hwndOwner));
     QFontDialog dialog(start, owner ? owner->Widget.data() : nullptr);
     dialog.setWindowModality(Qt::ApplicationModal);
-    bool finished = false;
-    QObject::connect(&dialog, &QDialog::finished, [&finished] {
-      finished = true;
-      WakeQueue();
-    });
-    dialog.show();
-    RunModalLoop([&finished] { return finished; });
+    ShowUntilFinished(dialog);
     if (dialog.result() == QDialog::Accepted) {
       const QFont font = dialog.selectedFont();
       choice.Face = font.family().toLatin1().toStdString();

@@ -113,13 +113,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     }
     // A box without an owner leaves the program's windows usable, as on Win32.
     box.setWindowModality(ownerWindow ? Qt::WindowModal : Qt::NonModal);
-    bool finished = false;
-    QObject::connect(&box, &QMessageBox::finished, [&finished] {
-      finished = true;
-      WakeQueue();
-    });
-    box.show();
-    RunModalLoop([&finished] { return finished; });
+    ShowUntilFinished(box);
     answer = unattended;
     if (QAbstractButton* clicked = box.clickedButton()) {
       for (int i = 0; i < buttons.count; ++i)

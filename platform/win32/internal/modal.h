@@ -3,7 +3,13 @@
 
 #include "test_seams.h"
 
+class QDialog;
+
 namespace qm::win32 {
+
+// Shows a Qt dialog (a message box, the font dialog) and runs the modal loop until the dialog
+// finishes, so the program's windows keep being painted meanwhile.
+void ShowUntilFinished(QDialog& dialog);
 
 const qm::seams::ModalResponder& Responder();
 // Appends to the log; returns the record's index so the answer can be filled in later.
