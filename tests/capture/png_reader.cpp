@@ -1,4 +1,4 @@
-#include "tests/demo/png_reader.h"
+#include "tests/capture/png_reader.h"
 
 #include <cstring>
 #include <fstream>

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "tests/demo/png_reader.h"
+#include "tests/capture/png_reader.h"
 #include "tools/capture/png_writer.h"
 
 using qm::capture::Adler32;

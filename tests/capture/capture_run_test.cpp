@@ -10,7 +10,7 @@
 
 #include <sys/wait.h>
 
-#include "tests/demo/png_reader.h"
+#include "tests/capture/png_reader.h"
 
 namespace {
 
