@@ -58,11 +58,14 @@ HRESULT CD3DApplication::Startup(HINSTANCE instance) {
   D3DObject = Direct3DCreate8(Direct3DSdkVersion);
   if (!D3DObject) return ReportError(AppErrDirect3DInit, SeverityExit);
 
-  HRESULT hr = EnumerateDevices();
-  if (FAILED(hr)) {
+  // Every failure from here on lets go of the Direct3D object before the report closes the window.
+  auto fail = [this](HRESULT code) {
     ReleaseAndClear(D3DObject);
-    return ReportError(hr, SeverityExit);
-  }
+    return ReportError(code, SeverityExit);
+  };
+
+  HRESULT hr = EnumerateDevices();
+  if (FAILED(hr)) return fail(hr);
 
   if (!MainWindow) {
     HINSTANCE module = GetModuleHandleA(nullptr);
@@ -89,8 +92,7 @@ HRESULT CD3DApplication::Startup(HINSTANCE instance) {
     if (!MainWindow) {
       // Everything after this point acts on the window; without one, stop here.
       if (menu) DestroyMenu(menu);
-      ReleaseAndClear(D3DObject);
-      return ReportError(E_FAIL, SeverityExit);
+      return fail(E_FAIL);
     }
   } else {
     SavedWindowProc = reinterpret_cast<WNDPROC>(
@@ -106,16 +108,10 @@ HRESULT CD3DApplication::Startup(HINSTANCE instance) {
   FrameTimer(TimerResume);
 
   hr = SetupScene();
-  if (FAILED(hr)) {
-    ReleaseAndClear(D3DObject);
-    return ReportError(hr, SeverityExit);
-  }
+  if (FAILED(hr)) return fail(hr);
 
   hr = InitializeEnvironment();
-  if (FAILED(hr)) {
-    ReleaseAndClear(D3DObject);
-    return ReportError(hr, SeverityExit);
-  }
+  if (FAILED(hr)) return fail(hr);
 
   IsReady = StoredTrue;
   return S_OK;
