@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/capture/png_reader.h"
 
@@ -17,7 +19,28 @@ namespace {
 using qm::testing::DecodedPng;
 using qm::testing::ReadPng;
 
-std::string TempPath(const char* name) { return ::testing::TempDir() + "quillmark_capture_" + name + ".png"; }
+// A folder of this process's own, so runs side by side (a sanitized build beside the normal one)
+// never read each other's pictures.
+// The folder goes when the process ends.
+struct OwnFolder {
+  std::string Path;
+  OwnFolder() {
+    std::string pattern = ::testing::TempDir() + "quillmark_capture_XXXXXX";
+    if (mkdtemp(pattern.data())) Path = pattern;
+  }
+  ~OwnFolder() {
+    std::error_code ignored;
+    if (!Path.empty()) std::filesystem::remove_all(Path, ignored);
+  }
+};
+
+const std::string& OutputFolder() {
+  static const OwnFolder folder;
+  static const std::string prefix = folder.Path.empty() ? ::testing::TempDir() : folder.Path + "/";
+  return prefix;
+}
+
+std::string TempPath(const char* name) { return OutputFolder() + name + ".png"; }
 
 // Runs the tool with the arguments; its exit code.
 int Capture(const std::string& arguments) {
