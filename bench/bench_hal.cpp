@@ -19,7 +19,8 @@
 // every pixel of the frame is written when an iteration ends.
 //
 //   SyntheticFrame/REF, SyntheticFrame/HAL/1, SyntheticFrame/HAL/0, SyntheticFrame/HAL/1/1920x1080
-//   SyntheticFrame/HAL/1/Immediate   one thread, drawing at submission instead of at Finish()
+//   SyntheticFrame/HAL/1/Deferred    one thread, binning until Finish() instead of drawing at
+//                                    submission (what one worker does by default)
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -226,10 +227,10 @@ void SyntheticFrame(benchmark::State& st, std::unique_ptr<Backend> (*make)(), in
 std::unique_ptr<Backend> MakeRef() { return CreateReferenceBackend(); }
 std::unique_ptr<Backend> MakeHal1() { return CreateHalBackend(1); }
 std::unique_ptr<Backend> MakeHalAll() { return CreateHalBackend(0); }
-std::unique_ptr<Backend> MakeHalImmediate() {
+std::unique_ptr<Backend> MakeHalDeferred() {
   hal::HalOptions options;
   options.Workers = 1;
-  options.Immediate = true;
+  options.Immediate = false;
   return std::make_unique<hal::HalBackend>(options);
 }
 
@@ -245,7 +246,7 @@ const bool kRegistered = [] {
       {"SyntheticFrame/HAL/1", &MakeHal1, kWidth, kHeight},
       {"SyntheticFrame/HAL/0", &MakeHalAll, kWidth, kHeight},
       {"SyntheticFrame/HAL/1/1920x1080", &MakeHal1, 1920, 1080},
-      {"SyntheticFrame/HAL/1/Immediate", &MakeHalImmediate, kWidth, kHeight},
+      {"SyntheticFrame/HAL/1/Deferred", &MakeHalDeferred, kWidth, kHeight},
   };
   for (const Entry& e : kEntries) {
     benchmark::RegisterBenchmark(e.Name, [e](benchmark::State& st) { SyntheticFrame(st, e.Make, e.Width, e.Height); })

@@ -222,9 +222,10 @@ int DefaultHalWorkers() {
 std::unique_ptr<Backend> CreateHalBackend(int workers) {
   hal::HalOptions options;
   options.Workers = workers;
-  // Measured on the demo's frame (about ten draws of at most 100 triangles): with one thread,
-  // drawing each triangle at submission is about 8 % faster than binning until Finish(); with
-  // more threads the bins are what lets the workers share the frame.
+  // Measured on the demo's frame through the device (about ten draws of at most 100 triangles):
+  // with one thread, drawing each triangle at submission is about 15 % faster than binning until
+  // Finish() (the same on the synthetic back-end frame); with more threads the bins are what
+  // lets the workers share the frame.
   options.Immediate = (workers > 0 ? workers : hal::HardwareThreads()) == 1;
   return std::make_unique<hal::HalBackend>(options);
 }
