@@ -252,10 +252,6 @@ HRESULT Direct3D8::ValidatePresentParameters(UINT adapter, D3DDEVTYPE type, HWND
     if (p.BackBufferFormat == D3DFMT_UNKNOWN) p.BackBufferFormat = DesktopFormat;
     if (FAILED(CheckDeviceType(adapter, type, DesktopFormat, p.BackBufferFormat, TRUE)))
       return D3DERR_INVALIDCALL;
-    if (p.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_DEFAULT &&
-        p.FullScreen_PresentationInterval != static_cast<UINT>(D3DPRESENT_INTERVAL_IMMEDIATE) &&
-        p.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_ONE)
-      return D3DERR_INVALIDCALL;
   } else {
     if (p.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC) return D3DERR_INVALIDCALL;
     if (!HasMode(adapter, p.BackBufferWidth, p.BackBufferHeight, p.BackBufferFormat))
@@ -263,11 +259,12 @@ HRESULT Direct3D8::ValidatePresentParameters(UINT adapter, D3DDEVTYPE type, HWND
     if (p.FullScreen_RefreshRateInHz != D3DPRESENT_RATE_DEFAULT &&
         p.FullScreen_RefreshRateInHz != RefreshOf(CurrentScreen(adapter)))
       return D3DERR_INVALIDCALL;
-    if (p.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_DEFAULT &&
-        p.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_ONE &&
-        p.FullScreen_PresentationInterval != static_cast<UINT>(D3DPRESENT_INTERVAL_IMMEDIATE))
-      return D3DERR_INVALIDCALL;
   }
+  // The intervals this device knows, windowed or not: one refresh (the default) or none.
+  if (p.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_DEFAULT &&
+      p.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_ONE &&
+      p.FullScreen_PresentationInterval != static_cast<UINT>(D3DPRESENT_INTERVAL_IMMEDIATE))
+    return D3DERR_INVALIDCALL;
   // Sizes beyond what a texture may have are refused before any memory is asked for.
   if (p.BackBufferWidth > 8192 || p.BackBufferHeight > 8192) return D3DERR_INVALIDCALL;
   if (FAILED(CheckDeviceMultiSampleType(adapter, type, p.BackBufferFormat, p.Windowed,
