@@ -1,26 +1,10 @@
 // A frame as the framework runs it (TestCooperativeLevel, Clear, a scene of state-block and
 // vertex-buffer work, Present with the device cursor) allocates nothing once the device is warm.
-// Every operator new of the process is counted.
+// Every operator new of the process is counted (tests/support/allocation_count.cpp).
 #include "device_fixture.h"
+#include "tests/support/allocation_count.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <new>
-
-namespace {
-std::atomic<long> Allocations{0};
-}
-
-// The replacement pairs malloc with free on purpose; the compiler cannot see the pairing.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++Allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace qm::test {
 namespace {
@@ -85,10 +69,10 @@ TEST_P(FrameAllocationTest, AFrameAllocatesNothing) {
     Device->Present(nullptr, nullptr, nullptr, nullptr);
   };
   frame();  // the device and the headless window size their buffers on first use
-  const long before = Allocations.load();
+  const long before = qm::testing::AllocationCount();
   frame();
   frame();
-  EXPECT_EQ(Allocations.load() - before, 0);
+  EXPECT_EQ(qm::testing::AllocationCount() - before, 0);
 
   for (DWORD b : blocks) Device->DeleteStateBlock(b);
   Device->SetStreamSource(0, nullptr, 0);

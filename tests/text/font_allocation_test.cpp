@@ -2,28 +2,12 @@
 // while the demo's lines are drawn on a warmed-up device.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "tests/support/allocation_count.h"
 #include "tests/text/font_device.h"
 #include "text/d3d_font.h"
 #include "text/d3d_font_dot3.h"
-
-namespace {
-std::atomic<long> Allocations{0};
-}
-
-// The replacement pairs malloc with free on purpose; the compiler cannot see the pairing.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++Allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -47,9 +31,9 @@ TEST_F(FontAllocationTest, DrawTextDoesNotAllocate) {
     Real->EndScene();
   };
   frame();  // the device may size its own caches on first use
-  const long before = Allocations.load();
+  const long before = qm::testing::AllocationCount();
   frame();
-  EXPECT_EQ(Allocations.load() - before, 0);
+  EXPECT_EQ(qm::testing::AllocationCount() - before, 0);
 }
 
 }  // namespace
