@@ -49,8 +49,13 @@ void HalBackend::UseTarget(const Target& target) {
   const SurfaceView& grid = ValidSurface(target.Color) ? target.Color : target.Depth;
   GridWidth_ = grid.Width;
   GridHeight_ = grid.Height;
-  TilesX_ = (GridWidth_ + kTileSize - 1) / kTileSize;
-  TilesY_ = (GridHeight_ + kTileSize - 1) / kTileSize;
+  // Bands of whole rows: no row of a triangle is split between two tiles, which costs more
+  // than the finer balance of square tiles gains (measured on the demo's frame with 1, 2 and 15
+  // workers; 64 x 64 tiles were 10-20 % slower).
+  TileW_ = std::max(GridWidth_, 1);
+  TileH_ = kBandHeight;
+  TilesX_ = (GridWidth_ + TileW_ - 1) / TileW_;
+  TilesY_ = (GridHeight_ + TileH_ - 1) / TileH_;
   if (Bins_.size() < size_t(TilesX_) * TilesY_) Bins_.resize(size_t(TilesX_) * TilesY_);
 }
 
@@ -99,8 +104,8 @@ void HalBackend::Clear(const Target& target, uint32_t flags, uint32_t color, flo
     if (c.Area.X1 >= c.Area.X2 || c.Area.Y1 >= c.Area.Y2) continue;
     const uint32_t index = uint32_t(Clears_.size()) | kClearItem;
     Clears_.push_back(c);
-    for (int ty = c.Area.Y1 / kTileSize; ty <= (c.Area.Y2 - 1) / kTileSize; ++ty) {
-      for (int tx = c.Area.X1 / kTileSize; tx <= (c.Area.X2 - 1) / kTileSize; ++tx) {
+    for (int ty = c.Area.Y1 / TileH_; ty <= (c.Area.Y2 - 1) / TileH_; ++ty) {
+      for (int tx = c.Area.X1 / TileW_; tx <= (c.Area.X2 - 1) / TileW_; ++tx) {
         Bins_[size_t(ty) * TilesX_ + tx].push_back(index);
       }
     }
@@ -154,8 +159,8 @@ void HalBackend::DrawTriangleList(const Target& target, const DrawState& state,
     tri.Draw = drawIndex;
     const uint32_t index = uint32_t(Triangles_.size() - 1);
     const TriangleSetup& t = tri.Setup;
-    for (int ty = t.MinY / kTileSize; ty <= t.MaxY / kTileSize; ++ty) {
-      for (int tx = t.MinX / kTileSize; tx <= t.MaxX / kTileSize; ++tx) {
+    for (int ty = t.MinY / TileH_; ty <= t.MaxY / TileH_; ++ty) {
+      for (int tx = t.MinX / TileW_; tx <= t.MaxX / TileW_; ++tx) {
         Bins_[size_t(ty) * TilesX_ + tx].push_back(index);
       }
     }
@@ -164,8 +169,8 @@ void HalBackend::DrawTriangleList(const Target& target, const DrawState& state,
 
 void HalBackend::RunTile(int tileIndex) {
   const int tx = tileIndex % TilesX_, ty = tileIndex / TilesX_;
-  const Rect tile{tx * kTileSize, ty * kTileSize, std::min((tx + 1) * kTileSize, GridWidth_),
-                  std::min((ty + 1) * kTileSize, GridHeight_)};
+  const Rect tile{tx * TileW_, ty * TileH_, std::min((tx + 1) * TileW_, GridWidth_),
+                  std::min((ty + 1) * TileH_, GridHeight_)};
   bool xOnes = false;  // a clear of the whole tile has stored the X bits as ones
   for (uint32_t item : Bins_[size_t(tileIndex)]) {
     if (item & kClearItem) {

@@ -1,5 +1,5 @@
 // The fast back end (HAL): the CPU as the accelerator. With several workers, submissions are set
-// up at once (state resolved per draw, triangles set up and binned into 64 x 64 tiles) and
+// up at once (state resolved per draw, triangles set up and binned into bands of 16 rows) and
 // carried out at Finish() by a small pool of worker threads, one tile at a time; each tile
 // applies its clears and triangles in submission order, so the pixels do not depend on the
 // number of workers and equal the reference back end's. With one worker every clear and
@@ -55,7 +55,8 @@ class HalBackend final : public Backend {
   static constexpr size_t kMaxQueuedClears = 1024;
 
  private:
-  static constexpr int kTileSize = 64;
+  static constexpr int kBandHeight = 16;
+  int TileW_ = 1, TileH_ = kBandHeight;  // a tile is a band of kBandHeight whole rows
   static constexpr uint32_t kClearItem = 0x80000000u;
 
   // Starts collecting for `target` unless that is the target already being collected for.
