@@ -109,8 +109,8 @@ void DrawTriangleInTile(const DrawRecord& draw, const TriangleRecord& tri, const
 // The scalar path: the reference pipeline, pixel by pixel, limited to a tile.
 void DrawTriangleGeneral(const DrawRecord& draw, const TriangleRecord& tri, const Rect& tile);
 
-// The SIMD path; false (nothing drawn) when the triangle's edge values could overflow 32 bits
-// inside the tile, so the caller falls back to the scalar path.
+// The SIMD path (one sample, no depth test): the draw's kernel when it has one, else the general
+// SIMD shader. Returns true: every triangle it is given is drawn.
 bool DrawTriangleSimd(const DrawRecord& draw, const TriangleRecord& tri, const Rect& tile,
                       bool targetXOnes);
 

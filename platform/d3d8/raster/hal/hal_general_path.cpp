@@ -1,6 +1,7 @@
-// The scalar path: the reference back end's pixel pipeline, word for word, over the part of a
-// triangle inside one tile. It draws what the SIMD path does not (several samples, depth, 16-bit
-// targets, triangles whose edge values need 64 bits), so every state is exact by construction.
+// The scalar path: the reference back end's per-pixel rules with its own arithmetic (stage
+// cascade, sampler, blend), one pixel at a time, over the part of a triangle inside one tile. It
+// draws what the SIMD path does not (several samples, the depth test), so every state is exact
+// by construction.
 #include <algorithm>
 
 #include "platform/d3d8/raster/hal/hal_draw.h"
