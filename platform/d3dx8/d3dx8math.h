@@ -5,20 +5,10 @@
 #include <d3d8.h>
 
 #define D3DX_PI ((FLOAT)3.141592654f)
-#define D3DX_1BYPI ((FLOAT)0.318309886f)
-#define D3DXToRadian(degree) ((degree) * (D3DX_PI / 180.0f))
-#define D3DXToDegree(radian) ((radian) * (180.0f / D3DX_PI))
 
 // ---------------------------------------------------------------------------------------------
 // Vectors
 // ---------------------------------------------------------------------------------------------
-
-struct D3DXVECTOR2 {
-  FLOAT x, y;
-  D3DXVECTOR2() = default;
-  D3DXVECTOR2(FLOAT fx, FLOAT fy) : x(fx), y(fy) {}
-  explicit D3DXVECTOR2(CONST FLOAT* f) : x(f[0]), y(f[1]) {}
-};
 
 struct D3DXVECTOR3 : public D3DVECTOR {
   D3DXVECTOR3() = default;
@@ -116,7 +106,6 @@ inline D3DXVECTOR3* D3DXVec3Cross(D3DXVECTOR3* out, CONST D3DXVECTOR3* a, CONST 
   *out = r;
   return out;
 }
-FLOAT D3DXVec3Length(CONST D3DXVECTOR3* v);
 
 // v / |v|; the zero vector (and a vector too short to have a length) stays the zero vector.
 // pOut may be pV. Returns pOut.

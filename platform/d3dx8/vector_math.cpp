@@ -3,10 +3,6 @@
 
 #include "platform/d3dx8/d3dx8math.h"
 
-FLOAT D3DXVec3Length(CONST D3DXVECTOR3* v) {
-  return v ? std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z) : 0.0f;
-}
-
 D3DXVECTOR3* WINAPI D3DXVec3Normalize(D3DXVECTOR3* pOut, CONST D3DXVECTOR3* pV) {
   if (!pOut || !pV) return pOut;
   const D3DXVECTOR3 v = *pV;  // pOut may alias pV
