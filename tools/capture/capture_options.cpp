@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <string>
 
 namespace qm::capture {
 
@@ -110,11 +111,13 @@ bool ParseKeyStroke(const std::string& text, KeyStroke* key) {
 }
 
 std::string CaptureUsage() {
+  const std::string rate = std::to_string(FramesPerSecond);
   return "usage: quillmark-capture [--frames N | --seconds S] [--cursor X,Y] [--keys \"D X A ...\"] "
          "--output FILE\n"
-         "Renders the demo headless on a simulated 60 Hz clock and writes the last frame as a PNG.\n"
-         "  --frames N     number of frames to render (1 to 36000; default 60, one second)\n"
-         "  --seconds S    simulated seconds to render, at 60 frames a second\n"
+         "Renders the demo headless on a simulated " + rate + " Hz clock and writes the last frame as a PNG.\n"
+         "  --frames N     number of frames to render (1 to " + std::to_string(MaximumFrames) + "; default " +
+         std::to_string(CaptureOptions{}.Frames) + ", one second)\n"
+         "  --seconds S    simulated seconds to render, at " + rate + " frames a second\n"
          "  --cursor X,Y   cursor position in client coordinates (default: the client area's centre)\n"
          "  --keys LIST    keys pressed in order before the first frame, separated by spaces: letters,\n"
          "                 digits, Enter, Space, Esc, Tab, F1 to F12, Left, Right, Up, Down, each\n"
@@ -151,7 +154,10 @@ ParseResult ParseCaptureOptions(const std::vector<std::string>& arguments, Captu
         parsed.Frames = static_cast<int>(frames);
       } else if (name == "--seconds" && ParseSeconds(value, &parsed.Frames)) {
       } else {
-        *error = name + " wants " + (name == "--frames" ? "a whole number from 1 to 36000" : "a time from 1/60 s to 600 s") +
+        *error = name + " wants " +
+                 (name == "--frames" ? "a whole number from 1 to " + std::to_string(MaximumFrames)
+                                     : "a time from 1/" + std::to_string(FramesPerSecond) + " s to " +
+                                           std::to_string(MaximumFrames / FramesPerSecond) + " s") +
                  ", not \"" + value + "\"";
         return ParseResult::Error;
       }
