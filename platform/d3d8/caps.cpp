@@ -53,8 +53,8 @@ void FillCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) {
                              D3DPTADDRESSCAPS_INDEPENDENTUV | D3DPTADDRESSCAPS_MIRRORONCE;
   caps->LineCaps = 0;
 
-  caps->MaxTextureWidth = 4096;
-  caps->MaxTextureHeight = 4096;
+  caps->MaxTextureWidth = MaxTextureSize;
+  caps->MaxTextureHeight = MaxTextureSize;
   caps->MaxVolumeExtent = 0;
   caps->MaxTextureRepeat = 8192;
   caps->MaxTextureAspectRatio = 4096;

@@ -13,7 +13,6 @@ namespace qm::d3d8 {
 
 namespace {
 
-constexpr UINT MaxTextureSize = 4096;
 // Vertex buffers beyond this are refused as out of memory rather than attempted.
 constexpr UINT MaxVertexBufferBytes = 256u * 1024u * 1024u;
 

@@ -22,6 +22,9 @@ struct Adapter {
 
 // Fills the capabilities of a device type on an adapter (caps.cpp).
 void FillCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps);
+
+// The largest texture and image-surface edge the devices make, as the caps report it.
+inline constexpr UINT MaxTextureSize = 4096;
 // HAL and REF are the device types this layer makes.
 inline bool IsKnownDeviceType(D3DDEVTYPE type) {
   return type == D3DDEVTYPE_HAL || type == D3DDEVTYPE_REF;
