@@ -265,7 +265,8 @@ HRESULT Direct3D8::ValidatePresentParameters(UINT adapter, D3DDEVTYPE type, HWND
       p.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_ONE &&
       p.FullScreen_PresentationInterval != static_cast<UINT>(D3DPRESENT_INTERVAL_IMMEDIATE))
     return D3DERR_INVALIDCALL;
-  // Sizes beyond what a texture may have are refused before any memory is asked for.
+  // Back buffers above 8192 on a side (far beyond any screen) are refused before any memory is
+  // asked for.
   if (p.BackBufferWidth > 8192 || p.BackBufferHeight > 8192) return D3DERR_INVALIDCALL;
   if (FAILED(CheckDeviceMultiSampleType(adapter, type, p.BackBufferFormat, p.Windowed,
                                         p.MultiSampleType)))
