@@ -1,4 +1,6 @@
 // Clears, one tile at a time: the colour converted once, rows filled with whole-vector stores.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,14 +10,23 @@ namespace qm::raster::hal {
 
 namespace {
 
-void FillRow32(uint8_t* p, int count, uint32_t value) {
+// Clears larger than the caches go around them: streaming stores need no read of the old lines,
+// and filling the caches with a frame that will not fit them only evicts what the draws need.
+constexpr size_t kStreamingBytes = size_t(4) << 20;
+
+void FillRow32(uint8_t* p, int count, uint32_t value, bool streaming) {
   uint32_t* q = reinterpret_cast<uint32_t*>(p);
   int k = 0;
-  if ((reinterpret_cast<uintptr_t>(p) & 3) == 0) {
-    for (; k < count; ++k) q[k] = value;  // vectorised by the compiler
-  } else {
+  if ((reinterpret_cast<uintptr_t>(p) & 3) != 0) {
     for (; k < count; ++k) std::memcpy(p + 4 * k, &value, 4);
+    return;
   }
+  if (streaming) {
+    for (; k < count && (reinterpret_cast<uintptr_t>(q + k) & 15) != 0; ++k) q[k] = value;
+    const __m128i v = _mm_set1_epi32(int(value));
+    for (; k + 4 <= count; k += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(q + k), v);
+  }
+  for (; k < count; ++k) q[k] = value;  // vectorised by the compiler
 }
 
 void FillRow16(uint8_t* p, int count, uint16_t value) {
@@ -40,17 +51,22 @@ void ClearInTile(const ClearRecord& c, const Rect& tile) {
     uint16_t v16;
     std::memcpy(&v32, bits, 4);
     std::memcpy(&v16, bits, 2);
+    // Decided by the whole clear, not by this tile's part of it.
+    const int64_t cw = std::min(c.Area.X2, s.Width) - std::max(c.Area.X1, 0);
+    const int64_t ch = std::min(c.Area.Y2, s.Height) - std::max(c.Area.Y1, 0);
+    const bool streaming = cw > 0 && ch > 0 && uint64_t(cw * ch) * uint64_t(bpp) * uint64_t(s.Samples) >= kStreamingBytes;
     for (int sample = 0; sample < s.Samples; ++sample) {
       uint8_t* plane = s.Pixels + size_t(sample) * s.SampleStride;
       for (int y = y1; y < y2; ++y) {
         uint8_t* p = plane + size_t(y) * s.Pitch + size_t(x1) * bpp;
         if (bpp == 4) {
-          FillRow32(p, x2 - x1, v32);
+          FillRow32(p, x2 - x1, v32, streaming);
         } else {
           FillRow16(p, x2 - x1, v16);
         }
       }
     }
+    if (streaming) _mm_sfence();  // streaming stores are ordered before what follows
   }
   if (c.Flags & (ClearZBuffer | ClearStencil)) {
     const SurfaceView& s = c.Target.Depth;
