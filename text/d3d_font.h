@@ -81,7 +81,8 @@ class CD3DFont {
   // Deletes any blocks held, then records the table twice: into RestoreStateBlock, then into
   // FontStateBlock. Both font classes make their pair this way, each from its own table.
   HRESULT RecordStateBlockPair(const FontStateRow* rows, size_t rowCount);
-  // The opening of every DrawText: saves the caller's states, applies the font's, and binds the
-  // font's vertex format, no pixel shader and the vertex buffer.
-  void ApplyFontStates();
+  // The opening of every DrawText: E_FAIL without a device or the per-reset resources, E_POINTER
+  // without text; otherwise saves the caller's states, applies the font's, binds the font's vertex
+  // format, no pixel shader and the vertex buffer, and answers S_OK.
+  HRESULT BeginDrawText(const char* text);
 };

@@ -4,11 +4,8 @@
 #include "text/d3d_font_dot3.h"
 
 HRESULT TD3DFontDot3::DrawText(float x, float y, D3DCOLOR color, const char* text, DWORD flags) {
-  if (!Device) return E_FAIL;
-  if (!HasResetResources()) return E_FAIL;
-  if (!text) return E_POINTER;
-
-  ApplyFontStates();
+  HRESULT hr = BeginDrawText(text);
+  if (FAILED(hr)) return hr;
 
   // Not in the blocks: the texture factor stays set after the call.
   Device->SetRenderState(D3DRS_TEXTUREFACTOR, VectorToColor(LightDirection, 1.0f));
@@ -36,7 +33,7 @@ HRESULT TD3DFontDot3::DrawText(float x, float y, D3DCOLOR color, const char* tex
     Device->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
   }
 
-  const HRESULT hr = DrawGlyphQuads(x, y, color, text);
+  hr = DrawGlyphQuads(x, y, color, text);
 
   Device->ApplyStateBlock(RestoreStateBlock);
   return hr;

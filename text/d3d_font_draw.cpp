@@ -20,29 +20,32 @@ HRESULT LockForBatch(IDirect3DVertexBuffer8* buffer, FontVertex** vertices) {
 }  // namespace
 
 HRESULT CD3DFont::DrawText(float x, float y, D3DCOLOR color, const char* text, DWORD flags) {
-  if (!Device) return E_FAIL;
-  // Never done by the owner; refused rather than drawn with whatever states the device holds.
-  if (!HasResetResources()) return E_FAIL;
-  if (!text) return E_POINTER;
+  HRESULT hr = BeginDrawText(text);
+  if (FAILED(hr)) return hr;
 
-  ApplyFontStates();
   if (flags & DrawFlagFiltered) {
     Device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
     Device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
   }
 
-  const HRESULT hr = DrawGlyphQuads(x, y, color, text);
+  hr = DrawGlyphQuads(x, y, color, text);
 
   Device->ApplyStateBlock(RestoreStateBlock);
   return hr;
 }
 
-void CD3DFont::ApplyFontStates() {
+HRESULT CD3DFont::BeginDrawText(const char* text) {
+  if (!Device) return E_FAIL;
+  // Never done by the owner; refused rather than drawn with whatever states the device holds.
+  if (!HasResetResources()) return E_FAIL;
+  if (!text) return E_POINTER;
+
   Device->CaptureStateBlock(RestoreStateBlock);
   Device->ApplyStateBlock(FontStateBlock);
   Device->SetVertexShader(FontVertexFvf);
   Device->SetPixelShader(0);
   Device->SetStreamSource(0, VertexBuffer, sizeof(FontVertex));
+  return S_OK;
 }
 
 HRESULT CD3DFont::DrawGlyphQuads(float x, float y, D3DCOLOR color, const char* text) {
