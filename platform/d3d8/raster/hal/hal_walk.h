@@ -29,10 +29,15 @@ inline __m128 EvalPlane(const PlaneV& p, __m128 fx, __m128 fy) {
 
 namespace walk_detail {
 
-// floor(a / d) for d > 0.
+// floor(a / d) for d > 0 and |a| < 2^53 (edge values are far smaller): the double quotient is
+// within one of the answer, and the remainder puts it right. Cheaper than an integer division,
+// which the walk would otherwise do for every edge of every triangle in every band.
 inline int64_t FloorDiv(int64_t a, int64_t d) {
-  const int64_t q = a / d;
-  return (a % d != 0 && a < 0) ? q - 1 : q;
+  int64_t q = int64_t(__builtin_floor(double(a) / double(d)));
+  const int64_t r = a - q * d;
+  if (r < 0) --q;
+  if (r >= d) ++q;
+  return q;
 }
 
 // One edge as a bound on the column, row by row. For one sample at the pixel centre, E >= 0
@@ -47,7 +52,7 @@ struct EdgeBound {
   int64_t StepQ, StepR;
 
   void Start(const EdgeFunction& e, int64_t j) {
-    const int64_t n = e.Dx * j + FloorDiv(e.C, 256);
+    const int64_t n = e.Dx * j + (e.C >> 8);  // arithmetic shift: floor(C / 256)
     if (e.Dy == 0) {
       Kind = 0;
       Q = n;
