@@ -257,11 +257,13 @@ void ReportGeometry(Window& w, bool userChange) {
       if (!BeginSizeMove(w)) return;
       size = ReportedClientSize(handle, type);  // the limits of the drag may have changed it
     }
-    w.LastSizeType = type;
-    w.LastClientSize = size;
-    if (type != SIZE_MINIMIZED) w.NeedsPaint = true;
-    SendMessageA(handle, WM_SIZE, static_cast<WPARAM>(type), MAKELPARAM(size.width(), size.height()));
-    if (!FindWindowRecord(handle)) return;
+    if (type != w.LastSizeType || size != w.LastClientSize) {
+      w.LastSizeType = type;
+      w.LastClientSize = size;
+      if (type != SIZE_MINIMIZED) w.NeedsPaint = true;
+      SendMessageA(handle, WM_SIZE, static_cast<WPARAM>(type), MAKELPARAM(size.width(), size.height()));
+      if (!FindWindowRecord(handle)) return;
+    }
   }
   if (type == SIZE_MINIMIZED) return;
   // The window manager's frame becomes known once the window is mapped; the minimum track size
