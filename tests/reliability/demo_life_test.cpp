@@ -20,7 +20,7 @@ namespace {
 
 using qm::soak::HeadlessDemo;
 
-constexpr int SettlePasses = 200;
+constexpr int SettlePasses = 1000;  // up to about two seconds for the drag to settle
 
 // Frames until one was drawn; false when none could be.
 bool DrawFrames(HeadlessDemo& demo, int count) {

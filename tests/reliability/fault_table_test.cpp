@@ -28,7 +28,7 @@ using qm::soak::HeadlessDemo;
 
 constexpr HRESULT Refused = D3DERR_NOTAVAILABLE;
 constexpr uint32_t Background = 0x008800;  // the demo's dark green
-constexpr int SettlePasses = 200;
+constexpr int SettlePasses = 1000;  // up to about two seconds for the drag to settle
 
 // The demo's lines by the font that draws them: the statistics and legend (small font, top),
 // the plain line (large font) and the two bump-mapped lines (Dot3 font).
