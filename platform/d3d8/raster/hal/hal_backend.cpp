@@ -33,6 +33,9 @@ HalBackend::HalBackend(const HalOptions& options)
 // Work still queued is dropped: its memory need only live until a Finish() that never came.
 HalBackend::~HalBackend() {
   for (std::vector<uint32_t>& bin : Bins_) bin.clear();
+  Order_.clear();
+  Pending_.clear();
+  TriangleCount_ = 0;
   PassOpen_ = false;
 }
 
@@ -102,13 +105,8 @@ void HalBackend::Clear(const Target& target, uint32_t flags, uint32_t color, flo
     }
     c.Area = {std::max(r.X1, 0), std::max(r.Y1, 0), std::min(r.X2, GridWidth_), std::min(r.Y2, GridHeight_)};
     if (c.Area.X1 >= c.Area.X2 || c.Area.Y1 >= c.Area.Y2) continue;
-    const uint32_t index = uint32_t(Clears_.size()) | kClearItem;
+    Order_.push_back(uint32_t(Clears_.size()) | kClearItem);
     Clears_.push_back(c);
-    for (int ty = c.Area.Y1 / TileH_; ty <= (c.Area.Y2 - 1) / TileH_; ++ty) {
-      for (int tx = c.Area.X1 / TileW_; tx <= (c.Area.X2 - 1) / TileW_; ++tx) {
-        Bins_[size_t(ty) * TilesX_ + tx].push_back(index);
-      }
-    }
   }
 }
 
@@ -118,7 +116,7 @@ void HalBackend::DrawTriangleList(const Target& target, const DrawState& state,
   if (!vertices || vertexCount < 3 || !ValidSurface(cs) || !IsColorTargetFormat(cs.Format)) return;
   if (!Immediate_) {
     UseTarget(target);
-    if (DrawCount_ >= kMaxQueuedDraws || Triangles_.size() + size_t(vertexCount / 3) > kMaxQueuedTriangles) {
+    if (DrawCount_ >= kMaxQueuedDraws || TriangleCount_ + size_t(vertexCount / 3) > kMaxQueuedTriangles) {
       Flush();
       UseTarget(target);
     }
@@ -149,22 +147,17 @@ void HalBackend::DrawTriangleList(const Target& target, const DrawState& state,
     return;
   }
 
-  for (int i = 0; i + 2 < vertexCount; i += 3) {
-    Triangles_.emplace_back();
-    TriangleRecord& tri = Triangles_.back();
-    if (!PrepareTriangle(d, vertices[i], vertices[i + 1], vertices[i + 2], &tri)) {
-      Triangles_.pop_back();
-      continue;
-    }
-    tri.Draw = drawIndex;
-    const uint32_t index = uint32_t(Triangles_.size() - 1);
-    const TriangleSetup& t = tri.Setup;
-    for (int ty = t.MinY / TileH_; ty <= t.MaxY / TileH_; ++ty) {
-      for (int tx = t.MinX / TileW_; tx <= t.MaxX / TileW_; ++tx) {
-        Bins_[size_t(ty) * TilesX_ + tx].push_back(index);
-      }
-    }
+  // The vertices are copied now; set-up and binning wait for Flush().
+  const size_t triangles = size_t(vertexCount / 3);
+  if (RunFirst_.size() <= size_t(drawIndex)) {
+    RunFirst_.resize(size_t(drawIndex) + 1);
+    RunCount_.resize(size_t(drawIndex) + 1);
   }
+  RunFirst_[size_t(drawIndex)] = uint32_t(TriangleCount_);
+  RunCount_[size_t(drawIndex)] = uint32_t(triangles);
+  Pending_.insert(Pending_.end(), vertices, vertices + 3 * triangles);
+  TriangleCount_ += triangles;
+  Order_.push_back(uint32_t(drawIndex));
 }
 
 void HalBackend::RunTile(int tileIndex) {
@@ -187,6 +180,49 @@ void HalBackend::RunTile(int tileIndex) {
 
 void HalBackend::Flush() {
   if (!PassOpen_) return;
+
+  // Set-up on the workers, a chunk of triangles at a time.
+  if (Triangles_.size() < TriangleCount_) {
+    Triangles_.resize(TriangleCount_);
+    TriangleDrawn_.resize(TriangleCount_);
+  }
+  constexpr int kChunk = 64;
+  for (int draw = 0; draw < DrawCount_; ++draw) {
+    for (uint32_t k = 0; k < RunCount_[size_t(draw)]; ++k) Triangles_[RunFirst_[size_t(draw)] + k].Draw = draw;
+  }
+  const int chunks = int((TriangleCount_ + kChunk - 1) / kChunk);
+  Pool_.ParallelFor(chunks, [this](int chunk, int) {
+    const size_t end = std::min(TriangleCount_, size_t(chunk + 1) * kChunk);
+    for (size_t i = size_t(chunk) * kChunk; i < end; ++i) {
+      TriangleRecord& tri = Triangles_[i];
+      const Vertex* v = &Pending_[3 * i];
+      TriangleDrawn_[i] = PrepareTriangle(*Draws_[size_t(tri.Draw)], v[0], v[1], v[2], &tri) ? 1 : 0;
+    }
+  });
+
+  // Binning, in submission order.
+  for (uint32_t item : Order_) {
+    if (item & kClearItem) {
+      const ClearRecord& c = Clears_[item & ~kClearItem];
+      for (int ty = c.Area.Y1 / TileH_; ty <= (c.Area.Y2 - 1) / TileH_; ++ty) {
+        for (int tx = c.Area.X1 / TileW_; tx <= (c.Area.X2 - 1) / TileW_; ++tx) {
+          Bins_[size_t(ty) * TilesX_ + tx].push_back(item);
+        }
+      }
+      continue;
+    }
+    const uint32_t first = RunFirst_[item], end = first + RunCount_[item];
+    for (uint32_t index = first; index < end; ++index) {
+      if (!TriangleDrawn_[index]) continue;
+      const TriangleSetup& t = Triangles_[index].Setup;
+      for (int ty = t.MinY / TileH_; ty <= t.MaxY / TileH_; ++ty) {
+        for (int tx = t.MinX / TileW_; tx <= t.MaxX / TileW_; ++tx) {
+          Bins_[size_t(ty) * TilesX_ + tx].push_back(index);
+        }
+      }
+    }
+  }
+
   BusyTiles_.clear();
   const int tiles = TilesX_ * TilesY_;
   for (int i = 0; i < tiles; ++i) {
@@ -202,7 +238,9 @@ void HalBackend::Flush() {
   }
   Pool_.ParallelFor(int(BusyTiles_.size()), [this](int k, int) { RunTile(BusyTiles_[size_t(k)]); });
   for (int i = 0; i < tiles; ++i) Bins_[size_t(i)].clear();
-  Triangles_.clear();
+  Order_.clear();
+  Pending_.clear();
+  TriangleCount_ = 0;
   Clears_.clear();
   DrawCount_ = 0;
   PassOpen_ = false;

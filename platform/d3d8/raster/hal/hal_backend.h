@@ -44,7 +44,7 @@ class HalBackend final : public Backend {
 
   int Workers() const { return Pool_.Participants(); }
   // What the open pass holds; bounded (see kMaxQueued*), also when Finish() never comes.
-  size_t QueuedTriangles() const { return Triangles_.size(); }
+  size_t QueuedTriangles() const { return TriangleCount_; }
   int QueuedDraws() const { return DrawCount_; }
   size_t QueuedClears() const { return Clears_.size(); }
 
@@ -73,7 +73,14 @@ class HalBackend final : public Backend {
 
   std::vector<std::unique_ptr<DrawRecord>> Draws_;  // reused from pass to pass
   int DrawCount_ = 0;
-  std::vector<TriangleRecord> Triangles_;
+  // The pass in submission order: clears (kClearItem | index) and draws' triangle runs, set up
+  // and binned at Flush(): the set-up on the workers, the binning in this order.
+  std::vector<uint32_t> Order_;
+  std::vector<uint32_t> RunFirst_, RunCount_;  // per draw: its triangles in Pending_
+  std::vector<Vertex> Pending_;                // three vertices per queued triangle
+  std::vector<TriangleRecord> Triangles_;      // sized up to TriangleCount_, never shrunk
+  std::vector<uint8_t> TriangleDrawn_;         // set up and not culled or outside
+  size_t TriangleCount_ = 0;
   std::vector<ClearRecord> Clears_;
   std::vector<std::vector<uint32_t>> Bins_;
   std::vector<int> BusyTiles_;
