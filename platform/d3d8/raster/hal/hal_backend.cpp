@@ -1,5 +1,6 @@
-// The fast back end's calls: the queue of clears and triangles, binning into tiles, and the
-// parallel walk over the tiles at Finish().
+// The fast back end's calls: drawing at submission with one worker; with several, the queue of
+// clears and triangles, the parallel set-up, binning into bands and the parallel walk over the
+// bands at Finish().
 #include "platform/d3d8/raster/hal/hal_backend.h"
 
 #include <algorithm>

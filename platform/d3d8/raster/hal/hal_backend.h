@@ -1,8 +1,9 @@
-// The fast back end (HAL): the CPU as the accelerator. With several workers, submissions are set
-// up at once (state resolved per draw, triangles set up and binned into bands of 16 rows) and
-// carried out at Finish() by a small pool of worker threads, one tile at a time; each tile
-// applies its clears and triangles in submission order, so the pixels do not depend on the
-// number of workers and equal the reference back end's. With one worker every clear and
+// The fast back end (HAL): the CPU as the accelerator. With several workers, a submission's
+// state is resolved and its vertices copied at once; at Finish() a small pool of worker threads
+// sets up the triangles, they are binned into bands of 16 rows in submission order, and the
+// workers carry the bands out, one at a time; each band applies its clears and triangles in
+// submission order, so the pixels do not depend on the number of workers and equal the
+// reference back end's. With one worker every clear and
 // triangle is drawn at submission on the calling thread (measured faster for the demo's frame).
 #pragma once
 
