@@ -28,8 +28,8 @@ struct Surface {
   }
 };
 
-// Many small blended triangles and clears over the same pixels, so that the order of every
-// operation shows in the result.
+// Small blended triangles and clears over the same pixels, so that the order of every operation
+// shows in the result: first more draws and clears than a pass may hold, then more triangles.
 void DrawMany(qm::raster::Backend& backend, qm::raster::Target target, const HalBackend* watched) {
   qm::raster::DrawState state;
   state.CullMode = qm::raster::CullNone;
@@ -38,23 +38,33 @@ void DrawMany(qm::raster::Backend& backend, qm::raster::Target target, const Hal
   state.DestBlend = qm::raster::BlendInvSrcAlpha;
   uint32_t seed = 1;
   auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
-  std::vector<qm::raster::Vertex> vertices(3 * 60);
-  for (int draw = 0; draw < 1200; ++draw) {
-    for (qm::raster::Vertex& v : vertices) {
-      v.X = float(next() % (Width * 16)) / 16.0f;
-      v.Y = float(next() % (Height * 16)) / 16.0f;
-      v.Diffuse = next() | 0x10000000u;
+  auto draw = [&](int triangles) {
+    std::vector<qm::raster::Vertex> vertices(3 * size_t(triangles));
+    for (size_t i = 0; i < vertices.size(); i += 3) {
+      const float x = float(next() % Width), y = float(next() % Height);
+      for (size_t k = 0; k < 3; ++k) {
+        vertices[i + k].X = x + float(next() % 128) / 16.0f;
+        vertices[i + k].Y = y + float(next() % 128) / 16.0f;
+        vertices[i + k].Diffuse = next() | 0x10000000u;
+      }
     }
     backend.DrawTriangleList(target, state, vertices.data(), int(vertices.size()));
-    if (draw % 7 == 0) {
-      const qm::raster::Rect rect{int(next() % Width), int(next() % Height), Width, Height};
-      backend.Clear(target, qm::raster::ClearTarget, next(), 1.0f, 0, &rect, 1);
-    }
-    if (watched) {
-      ASSERT_LE(watched->QueuedTriangles(), HalBackend::kMaxQueuedTriangles);
-      ASSERT_LE(watched->QueuedDraws(), HalBackend::kMaxQueuedDraws);
-      ASSERT_LE(watched->QueuedClears(), HalBackend::kMaxQueuedClears);
-    }
+  };
+  auto watch = [&] {
+    if (!watched) return;
+    ASSERT_LE(watched->QueuedTriangles(), HalBackend::kMaxQueuedTriangles);
+    ASSERT_LE(watched->QueuedDraws(), HalBackend::kMaxQueuedDraws);
+    ASSERT_LE(watched->QueuedClears(), HalBackend::kMaxQueuedClears);
+  };
+  for (int i = 0; i < HalBackend::kMaxQueuedDraws + 100; ++i) {
+    draw(1);
+    const qm::raster::Rect rect{int(next() % Width), int(next() % Height), Width, Height};
+    backend.Clear(target, qm::raster::ClearTarget, next(), 1.0f, 0, &rect, 1);
+    watch();
+  }
+  for (size_t queued = 0; queued < 2 * HalBackend::kMaxQueuedTriangles; queued += 1000) {
+    draw(1000);
+    watch();
   }
   backend.Finish();
 }
