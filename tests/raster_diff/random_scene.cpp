@@ -206,11 +206,30 @@ void AppendTriangles(Rng& r, const Scene& scene, Command& c) {
   for (int k = 0; k < count; ++k) {
     const int kind = r.Int(0, 19);
     Vertex v[3];
-    if (kind < 6) {  // a font quad: two triangles, corners half a pixel out
-      const float x = float(r.Int(-4, scene.Width)), y = float(r.Int(-4, scene.Height));
-      const float w = float(r.Int(1, 40)), h = float(r.Int(1, 40));
-      const float l = r.Float(0.0f, 1.0f), t = r.Float(0.0f, 1.0f);
-      const float rr = l + w / 64.0f, b = t + h / 64.0f;
+    if (kind < 6) {  // a font quad: two triangles, corners mostly half a pixel out
+      const float off = r.Chance(75) ? -0.5f : 0.0f;
+      float x = float(r.Int(-4, scene.Width)), y = float(r.Int(-4, scene.Height));
+      if (r.Chance(20)) {  // sub-pixel positions
+        x += r.Float(0.0f, 1.0f);
+        y += r.Float(0.0f, 1.0f);
+      }
+      const float w = float(r.Chance(5) ? r.Int(1, 1200) : r.Int(1, 40)), h = float(r.Int(1, 40));
+      float l, t, rr, b;
+      const int uvKind = r.Int(0, 2);
+      if (uvKind == 0) {  // anywhere, 64 texels to the unit
+        l = r.Float(0.0f, 1.0f);
+        t = r.Float(0.0f, 1.0f);
+        rr = l + w / 64.0f;
+        b = t + h / 64.0f;
+      } else {  // on the texel grid of a power-of-two atlas, one texel a pixel or scaled
+        const int size = 1 << r.Int(2, 10);
+        const float texels = float(size);
+        const float scale = uvKind == 1 ? 1.0f : r.Float(0.2f, 3.0f);
+        l = float(r.Int(0, size)) / texels;
+        t = float(r.Int(0, size)) / texels;
+        rr = l + w * scale / texels;
+        b = t + h * scale / texels;
+      }
       const uint32_t col = flatColor ? color : r.U32();
       auto mk = [&](float vx, float vy, float u, float vv) {
         Vertex out;
@@ -222,9 +241,9 @@ void AppendTriangles(Rng& r, const Scene& scene, Command& c) {
         out.Tex[0][1] = out.Tex[1][1] = vv;
         return out;
       };
-      const Vertex q[6] = {mk(x - 0.5f, y + h - 0.5f, l, b), mk(x - 0.5f, y - 0.5f, l, t),
-                           mk(x + w - 0.5f, y + h - 0.5f, rr, b), mk(x + w - 0.5f, y - 0.5f, rr, t),
-                           mk(x + w - 0.5f, y + h - 0.5f, rr, b), mk(x - 0.5f, y - 0.5f, l, t)};
+      const Vertex q[6] = {mk(x + off, y + h + off, l, b), mk(x + off, y + off, l, t),
+                           mk(x + w + off, y + h + off, rr, b), mk(x + w + off, y + off, rr, t),
+                           mk(x + w + off, y + h + off, rr, b), mk(x + off, y + off, l, t)};
       c.Vertices.insert(c.Vertices.end(), q, q + 6);
       continue;
     }

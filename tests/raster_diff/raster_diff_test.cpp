@@ -101,7 +101,7 @@ TEST_F(RasterDiff, FontQuadsAcrossTiles) {
     quads.Vertices.clear();
     for (int k = 0; k < 120; ++k) {
       const float x = float((k * 37) % 770) - 5.0f, y = float((k * 53) % 275) - 5.0f;
-      const float w = 28.0f, h = 56.0f;
+      const float w = k % 30 == 0 ? 700.0f : 28.0f, h = 56.0f;  // a few wider than a kernel's column table
       const Vertex corners[4] = {{x - 0.5f, y + h - 0.5f, 0.9f, 1.0f, 0xFFFF0000u, {{0.1f, 0.6f}, {0, 0}}},
                                  {x - 0.5f, y - 0.5f, 0.9f, 1.0f, 0xFFFF0000u, {{0.1f, 0.1f}, {0, 0}}},
                                  {x + w - 0.5f, y + h - 0.5f, 0.9f, 1.0f, 0xFFFF0000u, {{0.5f, 0.6f}, {0, 0}}},

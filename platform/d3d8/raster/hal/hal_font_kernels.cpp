@@ -2,6 +2,7 @@
 // texture-times-diffuse with alpha test and blending, the Dot3 font's lit texel times diffuse
 // (MODULATE or MODULATE2X, with its alpha variants) and its normal-map view. Each is the general
 // SIMD shader with the state's choices made at compile time; the arithmetic is the same.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -55,6 +56,34 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
   // as the reference computes it.
   const bool axisAligned = t.Tex[sm.TexSet][0].Dy == 0.0f && t.Tex[sm.TexSet][1].Dx == 0.0f;
 
+  // With u's Dy zero, u (A + Dx * fx) + Dy * fy depends on the column alone: Dy * fy is a
+  // signed zero, and adding it changes no floor. The texel column of every pixel column is then
+  // computed once for the triangle, not once per row, as FloorToTexel computes it, unwrapped
+  // (the row's bounds check reads it so); and for each group of four, whether its four wrapped
+  // columns are neighbours, which one load fetches.
+  constexpr int kMaxColumns = 512;
+  alignas(16) int32_t colU[kMaxColumns];
+  int32_t colRun[kMaxColumns / 4];  // the group's first wrapped column, -1 when not neighbours
+  int colBase = 0;
+  bool colTable = false;
+  if (axisAligned) {
+    const int x0 = std::max(t.MinX, tile.X1), x1 = std::min(t.MaxX, tile.X2 - 1);
+    colBase = x0 & ~3;
+    const int n = (x1 | 3) - colBase + 1;
+    if (x0 <= x1 && n <= kMaxColumns) {
+      colTable = true;
+      for (int c = 0; c < n; c += 4) {
+        const __m128 cx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(colBase + c - t.OriginX), lane0123));
+        const __m128i iu = FloorToTexel(_mm_mul_ps(_mm_add_ps(pu.A, _mm_mul_ps(pu.Dx, cx)), texW));
+        _mm_store_si128(reinterpret_cast<__m128i*>(colU + c), iu);
+        const __m128i wrapped = _mm_and_si128(iu, maskU);
+        const int u0 = _mm_cvtsi128_si32(wrapped);
+        colRun[c >> 2] =
+            _mm_movemask_epi8(_mm_cmpeq_epi32(wrapped, _mm_add_epi32(_mm_set1_epi32(u0), lane0123))) == 0xFFFF ? u0 : -1;
+      }
+    }
+  }
+
   WalkRows(t, tile, [&](int j, int first, int last) {
     uint8_t* dstRow = color.Pixels + size_t(j) * color.Pitch;
     const __m128i dither = d.Dither ? DitherRow(true, color.Format, j) : _mm_setzero_si128();
@@ -76,9 +105,16 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
       // when the texels at both ends lie inside the texture without wrapping, every pixel
       // between reads a texel between them, and if all of those are empty the row draws
       // nothing.
-      const __m128 ends = _mm_cvtepi32_ps(_mm_set_epi32(0, 0, last - t.OriginX, first - t.OriginX));
-      const __m128i iu = FloorToTexel(_mm_mul_ps(_mm_add_ps(_mm_add_ps(pu.A, _mm_mul_ps(pu.Dx, ends)), uRow), texW));
-      int ua = _mm_cvtsi128_si32(iu), ub = _mm_cvtsi128_si32(_mm_shuffle_epi32(iu, 1));
+      int ua, ub;
+      if (colTable) {
+        ua = colU[first - colBase];
+        ub = colU[last - colBase];
+      } else {
+        const __m128 ends = _mm_cvtepi32_ps(_mm_set_epi32(0, 0, last - t.OriginX, first - t.OriginX));
+        const __m128i iu = FloorToTexel(_mm_mul_ps(_mm_add_ps(_mm_add_ps(pu.A, _mm_mul_ps(pu.Dx, ends)), uRow), texW));
+        ua = _mm_cvtsi128_si32(iu);
+        ub = _mm_cvtsi128_si32(_mm_shuffle_epi32(iu, 1));
+      }
       if (ua > ub) std::swap(ua, ub);
       truncates = ua >= 0 && ub < sm.Width;
       if (truncates && zeroKills && !zeroWrites && RunAlphaZero<Format>(texRow, ua, ub)) return;
@@ -89,7 +125,17 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
       const TargetGroupT<TargetBits> g(dstRow, gx, color.Width, color.Format, dither);
 
       __m128i raw;
-      if (axisAligned) {
+      if (colTable) {
+        // (Lanes outside the span read the texel of their own column too; they are not drawn.)
+        const int group = (gx - colBase) >> 2;
+        const int u0 = colRun[group];
+        if (u0 >= 0) {
+          raw = LoadRawRun<Format>(texRow + size_t(u0) * TexelBytes<Format>());
+        } else {
+          const __m128i iu = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(colU + 4 * group)), maskU);
+          raw = GatherRaw<Format>(sm, {iu, _mm_set1_epi32(v0)});
+        }
+      } else if (axisAligned) {
         const __m128 u = _mm_add_ps(_mm_add_ps(pu.A, _mm_mul_ps(pu.Dx, fx)), uRow);
         // (Lanes outside the span may truncate where they should floor; they are not drawn,
         // and the mask keeps their texel inside the texture.)
