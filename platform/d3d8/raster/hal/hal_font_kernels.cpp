@@ -84,6 +84,27 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
     }
   }
 
+  // Likewise v depends on the row alone (its Dx * fx is a signed zero): the texel row of every
+  // pixel row, wrapped, once for the triangle, four rows at a time.
+  constexpr int kMaxRows = 256;
+  alignas(16) int32_t rowV[kMaxRows];
+  const int rowBase = std::max(t.MinY, tile.Y1);
+  bool rowTable = false;
+  if (axisAligned) {
+    const int n = std::min(t.MaxY, tile.Y2 - 1) - rowBase + 1;
+    if (n > 0 && n <= kMaxRows) {
+      rowTable = true;
+      const Plane& p = t.Tex[sm.TexSet][1];
+      const __m128 a = _mm_set1_ps(p.A), dy = _mm_set1_ps(p.Dy), texH = _mm_set1_ps(float(sm.Height));
+      const __m128i maskV = _mm_set1_epi32(sm.MaskV);
+      for (int r = 0; r < n; r += 4) {
+        const __m128 ry = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(rowBase + r - t.OriginY), lane0123));
+        const __m128 v = _mm_add_ps(a, _mm_mul_ps(dy, ry));
+        _mm_store_si128(reinterpret_cast<__m128i*>(rowV + r), _mm_and_si128(FloorToTexel(_mm_mul_ps(v, texH)), maskV));
+      }
+    }
+  }
+
   WalkRows(t, tile, [&](int j, int first, int last) {
     uint8_t* dstRow = color.Pixels + size_t(j) * color.Pitch;
     const __m128i dither = d.Dither ? DitherRow(true, color.Format, j) : _mm_setzero_si128();
@@ -98,8 +119,12 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
       // v = (A + Dx * fx) + Dy * fy with Dx zero: the same for every pixel of the row, and the
       // reference's own scalar texel index of it.
       const Plane& p = t.Tex[sm.TexSet][1];
-      const float v = (p.A + p.Dx * float(g0 - t.OriginX)) + p.Dy * float(j - t.OriginY);
-      v0 = ref::FloorToIndex(v * float(sm.Height)) & sm.MaskV;
+      if (rowTable) {
+        v0 = rowV[j - rowBase];
+      } else {
+        const float v = (p.A + p.Dx * float(g0 - t.OriginX)) + p.Dy * float(j - t.OriginY);
+        v0 = ref::FloorToIndex(v * float(sm.Height)) & sm.MaskV;
+      }
       texRow = sm.Pixels + size_t(v0) * sm.Pitch;
       // Rows of a glyph's cell that hold no ink end here: u is monotonic along the row, so
       // when the texels at both ends lie inside the texture without wrapping, every pixel
