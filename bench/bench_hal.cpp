@@ -35,6 +35,7 @@
 
 #include "platform/d3d8/raster/backend.h"
 #include "platform/d3d8/raster/hal/hal_backend.h"
+#include "platform/d3d8/test_seams.h"
 #include "platform/d3d8/window_bridge.h"
 #include "text/d3d_font.h"
 #include "text/d3d_font_dot3.h"
@@ -279,11 +280,10 @@ const DeviceRow kDeviceRows[] = {
 
 class DeviceFrame {
  public:
-  // workers: the HAL device's worker count (through QM_HAL_WORKERS, read when the device is made).
+  // workers: the HAL device's worker count (read when the device is made).
   DeviceFrame(D3DDEVTYPE type, int workers, UINT width, UINT height) {
     qm::bridge::OverrideWindowBridge(qm::bridge::HeadlessWindowBridge());
-    const std::string count = std::to_string(workers);
-    setenv("QM_HAL_WORKERS", count.c_str(), 1);
+    qm::seams::SetHalWorkerCount(workers);
     D3D = Direct3DCreate8(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS pp{};
     pp.BackBufferWidth = width;
@@ -297,7 +297,7 @@ class DeviceFrame {
       D3D->CreateDevice(D3DADAPTER_DEFAULT, type, pp.hDeviceWindow,
                         D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE, &pp, &Device);
     }
-    unsetenv("QM_HAL_WORKERS");
+    qm::seams::SetHalWorkerCount(0);
     if (!Device) return;
     Large = std::make_unique<CD3DFont>("Arial", 48, 0);
     Dot3 = std::make_unique<TD3DFontDot3>("Arial", 48, 0);

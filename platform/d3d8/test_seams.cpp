@@ -3,6 +3,7 @@
 #include "platform/d3d8/faults.h"
 #include "platform/d3d8/headless_bridge.h"
 #include "platform/d3d8/object_count.h"
+#include "platform/d3d8/raster/hal/hal_backend.h"
 
 namespace qm::d3d8 {
 
@@ -61,6 +62,8 @@ void ClearFaults() {
 void SetFullscreenDevicesLost(bool lost) { qm::d3d8::ForcedLost = lost; }
 
 int LiveObjectCount() { return qm::d3d8::LiveObjects(); }
+
+void SetHalWorkerCount(int workers) { qm::raster::SetDefaultHalWorkers(workers); }
 
 void SetHeadlessClientSize(HWND window, int width, int height) {
   if (auto* w = qm::bridge::TheHeadlessBridge().Find(window)) {

@@ -39,6 +39,10 @@ void SetFullscreenDevicesLost(bool lost);
 // ---------------------------------------------------------------------------------------------
 int LiveObjectCount();
 
+// The worker count of HAL devices created from now on (their raster back end): 0, the default,
+// means one per hardware thread; 1 draws on the calling thread.
+void SetHalWorkerCount(int workers);
+
 // The report that the device gives (on stderr, in debug builds) when its last reference goes
 // while resources still hold it: one line per resource with its reference count; empty when
 // nothing is held.

@@ -4,6 +4,7 @@
 #include "platform/d3d8/raster/hal/hal_backend.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -254,14 +255,13 @@ void HalBackend::Finish() {
 
 }  // namespace hal
 
-int DefaultHalWorkers() {
-  const char* v = std::getenv("QM_HAL_WORKERS");
-  if (!v || !*v) return 0;
-  char* end = nullptr;
-  const long n = std::strtol(v, &end, 10);
-  if (*end != '\0' || n < 0 || n > 256) return 0;
-  return int(n);
-}
+namespace {
+std::atomic<int> defaultHalWorkers{0};
+}  // namespace
+
+int DefaultHalWorkers() { return defaultHalWorkers.load(); }
+
+void SetDefaultHalWorkers(int workers) { defaultHalWorkers.store(workers < 0 || workers > 256 ? 0 : workers); }
 
 std::unique_ptr<Backend> CreateHalBackend(int workers) {
   hal::HalOptions options;

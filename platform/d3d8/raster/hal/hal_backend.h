@@ -20,9 +20,11 @@ namespace qm::raster {
 // thread.
 std::unique_ptr<Backend> CreateHalBackend(int workers);
 
-// The worker count for the HAL device: the environment variable QM_HAL_WORKERS when it holds a
-// number, otherwise 0 (one per hardware thread).
+// The worker count for new HAL devices: 0 (one per hardware thread) unless a test or benchmark
+// chose another through qm::seams::SetHalWorkerCount.
 int DefaultHalWorkers();
+// 0 to 256; anything else means 0.
+void SetDefaultHalWorkers(int workers);
 
 namespace hal {
 
