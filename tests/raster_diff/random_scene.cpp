@@ -52,12 +52,15 @@ uint32_t RandomArg(Rng& r) {
   return a;
 }
 
-TextureData MakeTexture(Rng& r) {
+// glyphs: a power-of-two atlas in a format the glyph kernels read.
+TextureData MakeTexture(Rng& r, bool glyphs) {
   TextureData t;
   static constexpr int kSizes[] = {1, 2, 4, 8, 16, 32, 64, 3, 5, 12};
-  t.Width = r.Pick(kSizes);
-  t.Height = r.Pick(kSizes);
-  t.Format = r.Pick(kTextureFormats);
+  static constexpr int kAtlasSizes[] = {1, 2, 4, 8, 16, 32, 64, 128};
+  static constexpr uint32_t kAtlasFormats[] = {FormatA8R8G8B8, FormatX8R8G8B8, FormatA4R4G4B4, FormatA4R4G4B4};
+  t.Width = glyphs ? r.Pick(kAtlasSizes) : r.Pick(kSizes);
+  t.Height = glyphs ? r.Pick(kAtlasSizes) : r.Pick(kSizes);
+  t.Format = glyphs ? r.Pick(kAtlasFormats) : r.Pick(kTextureFormats);
   const int bpp = BytesPerPixel(t.Format);
   t.Pitch = t.Width * bpp + 4 * r.Int(0, 3);
   t.Bytes.resize(size_t(t.Pitch) * t.Height);
@@ -117,11 +120,11 @@ void Dot3FontState(DrawState& s, Rng& r) {
   s.Stages[2].ColorOp = s.Stages[2].AlphaOp = TopDisable;
 }
 
-void RandomState(Rng& r, Scene& scene, Command& c) {
+void RandomState(Rng& r, Scene& scene, Command& c, bool glyphs) {
   DrawState& s = c.State;
   static constexpr uint32_t kCull[] = {CullNone, CullCW, CullCCW, CullNone};
   s.CullMode = r.Pick(kCull);
-  const int kind = r.Int(0, 9);
+  const int kind = glyphs ? r.Int(0, 5) : r.Int(0, 9);
   if (kind < 3) {
     AtlasFontState(s);
   } else if (kind < 6) {
@@ -173,6 +176,19 @@ void RandomState(Rng& r, Scene& scene, Command& c) {
     st.AddressV = r.Chance(70) ? st.AddressU : r.Pick(kAddress);
     st.BorderColor = r.U32();
   }
+  if (glyphs) {  // mostly the states the glyph kernels draw
+    if (r.Chance(90)) s.ZEnable = false;
+    for (int k = 0; k < 2; ++k) {
+      StageState& st = s.Stages[k];
+      if (r.Chance(90)) st.MinFilter = st.MagFilter = FilterPoint;
+      if (r.Chance(90)) st.AddressU = st.AddressV = AddressWrap;
+      if (r.Chance(90)) st.TexCoordIndex = 0;
+    }
+    if (!scene.Textures.empty() && r.Chance(95)) {
+      c.TextureIndex[0] = r.Int(0, int(scene.Textures.size()) - 1);
+      if (r.Chance(80)) c.TextureIndex[1] = c.TextureIndex[0];
+    }
+  }
 }
 
 float SpecialFloat(Rng& r) {
@@ -197,14 +213,14 @@ Vertex RandomVertex(Rng& r, const Scene& scene, float cx, float cy, float spread
   return v;
 }
 
-void AppendTriangles(Rng& r, const Scene& scene, Command& c) {
+void AppendTriangles(Rng& r, const Scene& scene, Command& c, bool glyphs) {
   const int count = r.Int(1, 12);
   const bool sharedRhw = r.Chance(70);
   const bool flatColor = r.Chance(40);
   const uint32_t color = r.U32();
   const float W = float(scene.Width), H = float(scene.Height);
   for (int k = 0; k < count; ++k) {
-    const int kind = r.Int(0, 19);
+    const int kind = glyphs && r.Chance(90) ? r.Int(0, 5) : r.Int(0, 19);
     Vertex v[3];
     if (kind < 6) {  // a font quad: two triangles, corners mostly half a pixel out
       const float off = r.Chance(75) ? -0.5f : 0.0f;
@@ -213,7 +229,13 @@ void AppendTriangles(Rng& r, const Scene& scene, Command& c) {
         x += r.Float(0.0f, 1.0f);
         y += r.Float(0.0f, 1.0f);
       }
-      const float w = float(r.Chance(5) ? r.Int(1, 1200) : r.Int(1, 40)), h = float(r.Int(1, 40));
+      float w = float(r.Chance(5) ? r.Int(1, 1200) : r.Int(1, 40)), h = float(r.Int(1, 40));
+      if (r.Chance(8)) {  // degenerate: no width or no height, or under a pixel
+        (r.Chance(50) ? w : h) = r.Chance(50) ? 0.0f : r.Float(0.0f, 1.0f);
+      }
+      if (r.Chance(10)) {  // a quad across a boundary of the 16-row bands
+        y = float(16 * r.Int(0, std::max(1, scene.Height / 16))) - r.Float(0.0f, h);
+      }
       float l, t, rr, b;
       const int uvKind = r.Int(0, 2);
       if (uvKind == 0) {  // anywhere, 64 texels to the unit
@@ -230,6 +252,8 @@ void AppendTriangles(Rng& r, const Scene& scene, Command& c) {
         rr = l + w * scale / texels;
         b = t + h * scale / texels;
       }
+      if (r.Chance(15)) std::swap(l, rr);  // mirrored atlas cells
+      if (r.Chance(15)) std::swap(t, b);
       const uint32_t col = flatColor ? color : r.U32();
       auto mk = [&](float vx, float vy, float u, float vv) {
         Vertex out;
@@ -241,9 +265,33 @@ void AppendTriangles(Rng& r, const Scene& scene, Command& c) {
         out.Tex[0][1] = out.Tex[1][1] = vv;
         return out;
       };
-      const Vertex q[6] = {mk(x + off, y + h + off, l, b), mk(x + off, y + off, l, t),
-                           mk(x + w + off, y + h + off, rr, b), mk(x + w + off, y + off, rr, t),
-                           mk(x + w + off, y + h + off, rr, b), mk(x + off, y + off, l, t)};
+      const float X0 = x + off, X1 = x + w + off, Y0 = y + off, Y1 = y + h + off;
+      Vertex q[6] = {mk(X0, Y1, l, b), mk(X0, Y0, l, t), mk(X1, Y1, rr, b),
+                     mk(X1, Y0, rr, t), mk(X1, Y1, rr, b), mk(X0, Y0, l, t)};
+      const int variant = r.Int(0, 9);
+      if (variant == 1) {  // the other diagonal
+        const Vertex o[6] = {mk(X0, Y0, l, t), mk(X1, Y0, rr, t), mk(X0, Y1, l, b),
+                             mk(X1, Y1, rr, b), mk(X0, Y1, l, b), mk(X1, Y0, rr, t)};
+        std::copy(o, o + 6, q);
+      } else if (variant == 2) {  // the second half's corners in another order
+        std::swap(q[3], q[4]);
+      } else if (variant == 3) {  // the halves in the other order
+        for (int k = 0; k < 3; ++k) std::swap(q[k], q[k + 3]);
+      } else if (variant == 4) {  // a second half that does not quite match
+        const int k = r.Int(3, 5);
+        switch (r.Int(0, 3)) {
+          case 0: q[k].Tex[0][0] = q[k].Tex[1][0] = std::nextafter(q[k].Tex[0][0], 10.0f); break;
+          case 1: q[k].Tex[0][1] = q[k].Tex[1][1] = q[k].Tex[0][1] + r.Float(-0.1f, 0.1f); break;
+          case 2: q[k].Diffuse = r.U32(); break;
+          default: q[k].X += r.Float(-1.0f, 1.0f); break;
+        }
+      } else if (variant == 6 || variant == 7) {  // a second half still axis-aligned, its texels shifted
+        const int axis = r.Int(0, 1);
+        const float shift = r.Chance(50) ? std::nextafter(0.0f, 1.0f) * float(r.Int(1, 64)) : r.Float(-0.05f, 0.05f);
+        for (int k = 3; k < 6; ++k) q[k].Tex[0][axis] = q[k].Tex[1][axis] = q[k].Tex[0][axis] + shift;
+      } else if (variant == 5) {  // another colour for the second half
+        for (int k = 3; k < 6; ++k) q[k].Diffuse = r.U32();
+      }
       c.Vertices.insert(c.Vertices.end(), q, q + 6);
       continue;
     }
@@ -284,6 +332,8 @@ void AppendTriangles(Rng& r, const Scene& scene, Command& c) {
 Scene MakeScene(uint64_t seed, bool multisample) {
   Rng r(seed);
   Scene scene;
+  // A line of glyphs: mostly quads in the fonts' states on atlases the glyph kernels read.
+  const bool glyphs = r.Chance(30);
   if (r.Chance(75)) {
     scene.Width = r.Int(1, 40);
     scene.Height = r.Int(1, 40);
@@ -293,10 +343,10 @@ Scene MakeScene(uint64_t seed, bool multisample) {
   }
   scene.ColorFormat = r.Pick(kColorFormats);
   scene.DepthFormat = r.Chance(35) ? r.Pick(kDepthFormats) : 0;
-  scene.Samples = multisample && r.Chance(15) ? (r.Chance(50) ? 2 : 4) : 1;
+  scene.Samples = multisample && r.Chance(15) && !glyphs ? (r.Chance(50) ? 2 : 4) : 1;
   scene.FillSeed = r.Next();
-  const int textures = r.Int(0, 3);
-  for (int k = 0; k < textures; ++k) scene.Textures.push_back(MakeTexture(r));
+  const int textures = r.Int(glyphs ? 1 : 0, 3);
+  for (int k = 0; k < textures; ++k) scene.Textures.push_back(MakeTexture(r, glyphs));
 
   const int commands = r.Int(1, 6);
   for (int k = 0; k < commands; ++k) {
@@ -313,8 +363,8 @@ Scene MakeScene(uint64_t seed, bool multisample) {
         c.Rects.push_back({x1, y1, r.Int(x1 - 2, scene.Width + 5), r.Int(y1 - 2, scene.Height + 5)});
       }
     } else {
-      RandomState(r, scene, c);
-      AppendTriangles(r, scene, c);
+      RandomState(r, scene, c, glyphs);
+      AppendTriangles(r, scene, c, glyphs);
     }
     scene.Commands.push_back(std::move(c));
   }

@@ -26,6 +26,21 @@ bool SameSurface(const SurfaceView& a, const SurfaceView& b) {
          a.Format == b.Format && a.Samples == b.Samples && a.SampleStride == b.SampleStride;
 }
 
+// Whether triangle b has two corners at the positions of two of a's (the cheap test for a
+// quad's halves; the kernel decides whether they can be drawn together).
+bool SharesTwoCorners(const Vertex* a, const Vertex* b) {
+  int shared = 0;
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      if (a[i].X == b[k].X && a[i].Y == b[k].Y) {
+        ++shared;
+        break;
+      }
+    }
+  }
+  return shared >= 2;
+}
+
 }  // namespace
 
 HalBackend::HalBackend(const HalOptions& options)
@@ -139,11 +154,26 @@ void HalBackend::DrawTriangleList(const Target& target, const DrawState& state,
 
   if (Immediate_) {
     const Rect whole{0, 0, cs.Width, cs.Height};
-    TriangleRecord tri;
+    const bool xOnes = XOnesPixels_ == cs.Pixels;
+    TriangleRecord tri, next;
     for (int i = 0; i + 2 < vertexCount; i += 3) {
       if (!PrepareTriangle(d, vertices[i], vertices[i + 1], vertices[i + 2], &tri)) continue;
       tri.Draw = drawIndex;
-      DrawTriangleInTile(d, tri, whole, XOnesPixels_ == cs.Pixels);
+      // A glyph quad's second half shares the diagonal: both halves in one pass when they can.
+      if (d.FastKernel != Kernel::None && i + 5 < vertexCount && SharesTwoCorners(&vertices[i], &vertices[i + 3])) {
+        if (PrepareTriangle(d, vertices[i + 3], vertices[i + 4], vertices[i + 5], &next)) {
+          next.Draw = drawIndex;
+          if (!DrawQuadKernel(d, tri, next, whole, xOnes)) {
+            DrawTriangleInTile(d, tri, whole, xOnes);
+            DrawTriangleInTile(d, next, whole, xOnes);
+          }
+        } else {
+          DrawTriangleInTile(d, tri, whole, xOnes);
+        }
+        i += 3;
+        continue;
+      }
+      DrawTriangleInTile(d, tri, whole, xOnes);
     }
     DrawCount_ = 0;
     return;

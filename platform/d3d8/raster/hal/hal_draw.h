@@ -121,6 +121,11 @@ void ResolveKernel(DrawRecord* draw);
 bool DrawTriangleKernel(const DrawRecord& draw, const TriangleRecord& tri, const Rect& tile,
                         bool targetXOnes);
 
+// Draws two triangles of a draw given one after the other (a glyph quad) with the kernel in one
+// pass per row, exactly as the two one by one; false (nothing drawn) when it cannot.
+bool DrawQuadKernel(const DrawRecord& draw, const TriangleRecord& a, const TriangleRecord& b, const Rect& tile,
+                    bool targetXOnes);
+
 // Carries out the part of a clear inside the tile.
 void ClearInTile(const ClearRecord& clear, const Rect& tile);
 

@@ -4,6 +4,7 @@
 // SIMD shader with the state's choices made at compile time; the arithmetic is the same.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/d3d8/raster/hal/hal_draw.h"
@@ -21,7 +22,8 @@ bool IsPair(uint32_t a1, uint32_t a2, uint32_t x, uint32_t y) {
 }
 
 template <Kernel K, uint32_t Format, bool Blend, int TargetBits>
-bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool targetXOnes) {
+bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* other, const Rect& tile,
+         bool targetXOnes) {
   const TriangleSetup& t = tri.Setup;
   const SimdSampler& sm = d.SimdSamplers[0];
   const DrawState& state = d.State;
@@ -61,51 +63,80 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
   // computed once for the triangle, not once per row, as FloorToTexel computes it, unwrapped
   // (the row's bounds check reads it so); and for each group of four, whether its four wrapped
   // columns are neighbours, which one load fetches.
+  // A glyph quad (other set) is drawn in one pass per row when both triangles give every pixel
+  // of the pair's box the same texel: the texel index is then all that the pixel's value
+  // depends on (the colour is flat and equal), whichever triangle the reference takes it from.
+  // Otherwise nothing is drawn here and the triangles go one by one.
+  const bool otherAxisAligned =
+      other && other->Setup.Tex[sm.TexSet][0].Dy == 0.0f && other->Setup.Tex[sm.TexSet][1].Dx == 0.0f;
+  if (other && !(axisAligned && otherAxisAligned)) return false;
+  int bx0 = t.MinX, bx1 = t.MaxX, by0 = t.MinY, by1 = t.MaxY;
+  if (other) {
+    const TriangleSetup& o = other->Setup;
+    bx0 = std::min(bx0, o.MinX);
+    bx1 = std::max(bx1, o.MaxX);
+    by0 = std::min(by0, o.MinY);
+    by1 = std::max(by1, o.MaxY);
+  }
+  const int x0 = std::max(bx0, tile.X1), x1 = std::min(bx1, tile.X2 - 1);
+  const int rowBase = std::max(by0, tile.Y1);
+  const int rowCount = std::min(by1, tile.Y2 - 1) - rowBase + 1;
+
+  // With u's Dy zero, u (A + Dx * fx) + Dy * fy depends on the column alone: Dy * fy is a
+  // signed zero, and adding it changes no floor. The texel column of every pixel column is then
+  // computed once for the triangle, not once per row, as FloorToTexel computes it, unwrapped
+  // (the row's bounds check reads it so); and for each group of four, whether its four wrapped
+  // columns are neighbours, which one load fetches.
   constexpr int kMaxColumns = 512;
   alignas(16) int32_t colU[kMaxColumns];
   int32_t colRun[kMaxColumns / 4];  // the group's first wrapped column, -1 when not neighbours
-  int colBase = 0;
-  bool colTable = false;
-  if (axisAligned) {
-    const int x0 = std::max(t.MinX, tile.X1), x1 = std::min(t.MaxX, tile.X2 - 1);
-    colBase = x0 & ~3;
-    const int n = (x1 | 3) - colBase + 1;
-    if (x0 <= x1 && n <= kMaxColumns) {
-      colTable = true;
-      for (int c = 0; c < n; c += 4) {
-        const __m128 cx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(colBase + c - t.OriginX), lane0123));
-        const __m128i iu = FloorToTexel(_mm_mul_ps(_mm_add_ps(pu.A, _mm_mul_ps(pu.Dx, cx)), texW));
-        _mm_store_si128(reinterpret_cast<__m128i*>(colU + c), iu);
-        const __m128i wrapped = _mm_and_si128(iu, maskU);
-        const int u0 = _mm_cvtsi128_si32(wrapped);
-        colRun[c >> 2] =
-            _mm_movemask_epi8(_mm_cmpeq_epi32(wrapped, _mm_add_epi32(_mm_set1_epi32(u0), lane0123))) == 0xFFFF ? u0 : -1;
-      }
+  const int colBase = x0 & ~3;
+  const int colCount = (x1 | 3) - colBase + 1;
+  const bool colTable = axisAligned && x0 <= x1 && colCount <= kMaxColumns;
+  auto columns = [&](const TriangleSetup& s, int32_t* out, int32_t* run) {
+    const __m128 a = _mm_set1_ps(s.Tex[sm.TexSet][0].A), dx = _mm_set1_ps(s.Tex[sm.TexSet][0].Dx);
+    for (int c = 0; c < colCount; c += 4) {
+      const __m128 cx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(colBase + c - s.OriginX), lane0123));
+      const __m128i iu = FloorToTexel(_mm_mul_ps(_mm_add_ps(a, _mm_mul_ps(dx, cx)), texW));
+      _mm_store_si128(reinterpret_cast<__m128i*>(out + c), iu);
+      if (!run) continue;
+      const __m128i wrapped = _mm_and_si128(iu, maskU);
+      const int u0 = _mm_cvtsi128_si32(wrapped);
+      run[c >> 2] =
+          _mm_movemask_epi8(_mm_cmpeq_epi32(wrapped, _mm_add_epi32(_mm_set1_epi32(u0), lane0123))) == 0xFFFF ? u0 : -1;
     }
-  }
+  };
 
   // Likewise v depends on the row alone (its Dx * fx is a signed zero): the texel row of every
   // pixel row, wrapped, once for the triangle, four rows at a time.
   constexpr int kMaxRows = 256;
   alignas(16) int32_t rowV[kMaxRows];
-  const int rowBase = std::max(t.MinY, tile.Y1);
-  bool rowTable = false;
-  if (axisAligned) {
-    const int n = std::min(t.MaxY, tile.Y2 - 1) - rowBase + 1;
-    if (n > 0 && n <= kMaxRows) {
-      rowTable = true;
-      const Plane& p = t.Tex[sm.TexSet][1];
-      const __m128 a = _mm_set1_ps(p.A), dy = _mm_set1_ps(p.Dy), texH = _mm_set1_ps(float(sm.Height));
-      const __m128i maskV = _mm_set1_epi32(sm.MaskV);
-      for (int r = 0; r < n; r += 4) {
-        const __m128 ry = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(rowBase + r - t.OriginY), lane0123));
-        const __m128 v = _mm_add_ps(a, _mm_mul_ps(dy, ry));
-        _mm_store_si128(reinterpret_cast<__m128i*>(rowV + r), _mm_and_si128(FloorToTexel(_mm_mul_ps(v, texH)), maskV));
-      }
+  const bool rowTable = axisAligned && rowCount > 0 && rowCount <= kMaxRows;
+  auto rows = [&](const TriangleSetup& s, int32_t* out) {
+    const Plane& p = s.Tex[sm.TexSet][1];
+    const __m128 a = _mm_set1_ps(p.A), dy = _mm_set1_ps(p.Dy), texH = _mm_set1_ps(float(sm.Height));
+    const __m128i maskV = _mm_set1_epi32(sm.MaskV);
+    for (int r = 0; r < rowCount; r += 4) {
+      const __m128 ry = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(rowBase + r - s.OriginY), lane0123));
+      const __m128 v = _mm_add_ps(a, _mm_mul_ps(dy, ry));
+      _mm_store_si128(reinterpret_cast<__m128i*>(out + r), _mm_and_si128(FloorToTexel(_mm_mul_ps(v, texH)), maskV));
+    }
+  };
+  if (colTable) columns(t, colU, colRun);
+  if (rowTable) rows(t, rowV);
+  if (other) {
+    if (!colTable || !rowTable) return false;
+    alignas(16) int32_t otherU[kMaxColumns];
+    alignas(16) int32_t otherV[kMaxRows];
+    columns(other->Setup, otherU, nullptr);
+    rows(other->Setup, otherV);
+    if (std::memcmp(colU, otherU, sizeof(int32_t) * size_t(colCount)) != 0 ||
+        std::memcmp(rowV, otherV, sizeof(int32_t) * size_t(rowCount)) != 0) {
+      return false;
     }
   }
 
-  WalkRows(t, tile, [&](int j, int first, int last) {
+  auto drawRow = [&](int j, int first, int last) {
     uint8_t* dstRow = color.Pixels + size_t(j) * color.Pitch;
     const __m128i dither = d.Dither ? DitherRow(true, color.Format, j) : _mm_setzero_si128();
     const __m128 fy = _mm_set1_ps(float(j - t.OriginY));
@@ -219,11 +250,16 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool 
       }
       g.Store(out, lanes);
     }
-  });
+  };
+  if (other) {
+    WalkRowsPair(t, other->Setup, tile, drawRow);
+  } else {
+    WalkRows(t, tile, drawRow);
+  }
   return true;
 }
 
-using KernelFn = bool (*)(const DrawRecord&, const TriangleRecord&, const Rect&, bool);
+using KernelFn = bool (*)(const DrawRecord&, const TriangleRecord&, const TriangleRecord*, const Rect&, bool);
 
 template <Kernel K, bool Blend, int TargetBits>
 KernelFn ForFormat(uint32_t format) {
@@ -292,19 +328,37 @@ void ResolveKernel(DrawRecord* draw) {
   d.FastKernel = Kernel::Dot3;
 }
 
-bool DrawTriangleKernel(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool targetXOnes) {
-  if (d.FastKernel == Kernel::None || !tri.FlatDiffuse || tri.Setup.Perspective || tri.Linear[0]) {
-    return false;
-  }
+namespace {
+
+bool KernelDraws(const DrawRecord& d, const TriangleRecord& tri) {
+  return d.FastKernel != Kernel::None && tri.FlatDiffuse && !tri.Setup.Perspective && !tri.Linear[0];
+}
+
+KernelFn ChooseKernel(const DrawRecord& d) {
   const uint32_t format = d.SimdSamplers[0].Format;
   KernelFn fn = nullptr;
   switch (d.FastKernel) {
     case Kernel::ModulateTexture: fn = ForBlend<Kernel::ModulateTexture>(d.KernelBlend, format, d.Target.Color.Format); break;
     case Kernel::SelectTexture: fn = ForBlend<Kernel::SelectTexture>(d.KernelBlend, format, d.Target.Color.Format); break;
     case Kernel::Dot3: fn = ForBlend<Kernel::Dot3>(d.KernelBlend, format, d.Target.Color.Format); break;
-    default: return false;
+    default: break;
   }
-  return fn(d, tri, tile, targetXOnes);
+  return fn;
+}
+
+}  // namespace
+
+bool DrawTriangleKernel(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool targetXOnes) {
+  if (!KernelDraws(d, tri)) return false;
+  const KernelFn fn = ChooseKernel(d);
+  return fn && fn(d, tri, nullptr, tile, targetXOnes);
+}
+
+bool DrawQuadKernel(const DrawRecord& d, const TriangleRecord& a, const TriangleRecord& b, const Rect& tile,
+                    bool targetXOnes) {
+  if (!d.Simd || !KernelDraws(d, a) || !KernelDraws(d, b) || a.Diffuse != b.Diffuse) return false;
+  const KernelFn fn = ChooseKernel(d);
+  return fn && fn(d, a, &b, tile, targetXOnes);
 }
 
 }  // namespace qm::raster::hal

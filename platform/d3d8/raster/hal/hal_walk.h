@@ -107,6 +107,70 @@ inline void WalkRows(const TriangleSetup& t, const Rect& tile, Row&& row) {
   }
 }
 
+// WalkRows over two triangles at once (a glyph quad's halves): a row where the two intervals
+// meet end to end is one interval; elsewhere each triangle's interval is its own call, the
+// first triangle's first, so that a pixel both cover is drawn in the order they were given.
+template <typename Row>
+inline void WalkRowsPair(const TriangleSetup& a, const TriangleSetup& b, const Rect& tile, Row&& row) {
+  using namespace walk_detail;
+  struct Side {
+    int X0, X1, Y0, Y1;
+    EdgeBound E[3];
+    void Start(const TriangleSetup& t, const Rect& tile) {
+      X0 = std::max(t.MinX, tile.X1);
+      X1 = std::min(t.MaxX, tile.X2 - 1);
+      Y0 = std::max(t.MinY, tile.Y1);
+      Y1 = std::min(t.MaxY, tile.Y2 - 1);
+      if (X0 > X1) Y1 = Y0 - 1;  // nothing inside the tile
+      if (Y0 <= Y1) {
+        for (int k = 0; k < 3; ++k) E[k].Start(t.Edges[k], Y0);
+      }
+    }
+    // The covered interval of row j (rows from Y0 on, one after another).
+    bool Span(int j, int* first, int* last) {
+      if (j < Y0 || j > Y1) return false;
+      int64_t lo = X0, hi = X1;
+      bool empty = false;
+      for (int k = 0; k < 3; ++k) {
+        if (E[k].Kind > 0) {
+          hi = std::min(hi, E[k].Q);
+        } else if (E[k].Kind < 0) {
+          lo = std::max(lo, -E[k].Q);
+        } else {
+          empty |= E[k].Q < 0;
+        }
+        E[k].NextRow();
+      }
+      if (empty || lo > hi) return false;
+      *first = int(lo);
+      *last = int(hi);
+      return true;
+    }
+  };
+  Side sa, sb;
+  sa.Start(a, tile);
+  sb.Start(b, tile);
+  const int y0 = std::min(sa.Y0, sb.Y0), y1 = std::max(sa.Y1, sb.Y1);
+  for (int j = y0; j <= y1; ++j) {
+    int fa = 0, la = 0, fb = 0, lb = 0;
+    const bool ha = sa.Span(j, &fa, &la), hb = sb.Span(j, &fb, &lb);
+    if (ha && hb) {
+      if (la + 1 == fb) {
+        row(j, fa, lb);
+      } else if (lb + 1 == fa) {
+        row(j, fb, la);
+      } else {
+        row(j, fa, la);
+        row(j, fb, lb);
+      }
+    } else if (ha) {
+      row(j, fa, la);
+    } else if (hb) {
+      row(j, fb, lb);
+    }
+  }
+}
+
 // The lanes of the group at gx (a multiple of four) that lie in first..last.
 inline unsigned GroupLanes(int gx, int first, int last) {
   unsigned lanes = 0xFu;
