@@ -66,6 +66,12 @@ inline int BytesPerPixel(uint32_t format) {
   }
 }
 
+// A surface either back end will draw into: both must refuse the same ones, or their pixels differ.
+inline bool ValidSurface(const SurfaceView& s) {
+  return s.Pixels && s.Width > 0 && s.Height > 0 && BytesPerPixel(s.Format) > 0 &&
+         (s.Samples == 1 || s.Samples == 2 || s.Samples == 4);
+}
+
 inline bool IsColorTargetFormat(uint32_t f) {
   return f == FormatA8R8G8B8 || f == FormatX8R8G8B8 || f == FormatR5G6B5 || f == FormatX1R5G5B5;
 }

@@ -16,11 +16,6 @@ namespace hal {
 
 namespace {
 
-bool ValidSurface(const SurfaceView& s) {
-  return s.Pixels && s.Width > 0 && s.Height > 0 && BytesPerPixel(s.Format) > 0 &&
-         (s.Samples == 1 || s.Samples == 2 || s.Samples == 4);
-}
-
 bool SameSurface(const SurfaceView& a, const SurfaceView& b) {
   return a.Pixels == b.Pixels && a.Width == b.Width && a.Height == b.Height && a.Pitch == b.Pitch &&
          a.Format == b.Format && a.Samples == b.Samples && a.SampleStride == b.SampleStride;

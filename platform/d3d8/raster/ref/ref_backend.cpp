@@ -11,11 +11,6 @@ namespace qm::raster {
 
 namespace {
 
-bool ValidSurface(const SurfaceView& s) {
-  return s.Pixels && s.Width > 0 && s.Height > 0 && BytesPerPixel(s.Format) > 0 &&
-         (s.Samples == 1 || s.Samples == 2 || s.Samples == 4);
-}
-
 // Calls fill(pixel pointer) for every pixel of every sample plane inside the rectangle.
 template <typename Fill>
 void ForEachPixel(const SurfaceView& s, const Rect& r, Fill fill) {
