@@ -141,8 +141,6 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
     const __m128i dither = d.Dither ? DitherRow(true, color.Format, j) : _mm_setzero_si128();
     const __m128 fy = _mm_set1_ps(float(j - t.OriginY));
     const __m128 uRow = _mm_mul_ps(pu.Dy, fy);
-    const int g0 = first & ~3;
-    __m128 fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(g0 - t.OriginX), lane0123));
     int v0 = 0;
     const uint8_t* texRow = nullptr;
     bool truncates = false;  // every covered pixel has 0 <= u * W < W: floor is truncation
@@ -153,14 +151,15 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
       if (rowTable) {
         v0 = rowV[j - rowBase];
       } else {
-        const float v = (p.A + p.Dx * float(g0 - t.OriginX)) + p.Dy * float(j - t.OriginY);
+        const float v = (p.A + p.Dx * float((first & ~3) - t.OriginX)) + p.Dy * float(j - t.OriginY);
         v0 = ref::FloorToIndex(v * float(sm.Height)) & sm.MaskV;
       }
       texRow = sm.Pixels + size_t(v0) * sm.Pitch;
-      // Rows of a glyph's cell that hold no ink end here: u is monotonic along the row, so
-      // when the texels at both ends lie inside the texture without wrapping, every pixel
-      // between reads a texel between them, and if all of those are empty the row draws
-      // nothing.
+      // u is monotonic along the row, so when the texels at both ends lie inside the texture
+      // without wrapping, every pixel between reads a texel between them. Where a pixel whose
+      // texel has alpha 0 leaves the target as it was, the row is cut to the pixels whose texels
+      // lie between its first and last inked texel (the row of a glyph's cell outside the ink
+      // draws nothing at all).
       int ua, ub;
       if (colTable) {
         ua = colU[first - colBase];
@@ -173,8 +172,23 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
       }
       if (ua > ub) std::swap(ua, ub);
       truncates = ua >= 0 && ub < sm.Width;
-      if (truncates && zeroKills && !zeroWrites && RunAlphaZero<Format>(texRow, ua, ub)) return;
+      if (truncates && zeroKills && !zeroWrites) {
+        int inkFirst, inkLast;
+        if (!InkBounds<Format>(texRow, ua, ub, &inkFirst, &inkLast)) return;
+        if (colTable) {
+          auto outside = [&](int x) {
+            const int u = colU[x - colBase];
+            return u < inkFirst || u > inkLast;
+          };
+          // (When pixels step over texels, none may read an inked one.)
+          while (first <= last && outside(first)) ++first;
+          if (first > last) return;
+          while (outside(last)) --last;  // stops at `first` at the latest
+        }
+      }
     }
+    const int g0 = first & ~3;
+    __m128 fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(g0 - t.OriginX), lane0123));
     for (int gx = g0; gx <= last; gx += 4) {
       if (gx != g0) fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(gx - t.OriginX), lane0123));
       unsigned lanes = GroupLanes(gx, first, last);

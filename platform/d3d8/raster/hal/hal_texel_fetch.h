@@ -75,27 +75,57 @@ inline __m128i LoadRawRun(const uint8_t* first) {
   }
 }
 
-// Whether every texel of row `row` from index a to b (0 <= a <= b < width) has alpha 0, read
-// eight or four at a time.
+// The inked part of texels a..b of one row (0 <= a <= b < width): the first and the last texel
+// whose alpha is not 0, found from either end, 16 bytes at a time; false when there is none.
+// A format without alpha is inked everywhere.
 template <uint32_t Format>
-__attribute__((always_inline)) inline bool RunAlphaZero(const uint8_t* row, int a, int b) {
+__attribute__((always_inline)) inline bool InkBounds(const uint8_t* row, int a, int b, int* inkFirst,
+                                                     int* inkLast) {
   if constexpr (Format == FormatX8R8G8B8) {
-    return false;
+    *inkFirst = a;
+    *inkLast = b;
+    return true;
   } else {
     constexpr int bpp = TexelBytes<Format>();
     constexpr int perLoad = 16 / bpp;
     const __m128i alpha = Format == FormatA4R4G4B4 ? _mm_set1_epi16(int16_t(0xF000)) : _mm_set1_epi32(int(0xFF000000u));
-    int k = a;
-    __m128i any = _mm_setzero_si128();
-    for (; k + perLoad - 1 <= b; k += perLoad) {
-      any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + size_t(k) * bpp)));
-    }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(any, alpha), _mm_setzero_si128())) != 0xFFFF) return false;
-    for (; k <= b; ++k) {
+    // Bit k * bpp + bpp - 1 of the result set when texel k of the load has alpha.
+    auto inked = [&](int k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + size_t(k) * bpp));
+      return unsigned(~_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, alpha), _mm_setzero_si128()))) & 0xFFFFu;
+    };
+    auto texelInked = [&](int k) {
       uint32_t t = 0;
       std::memcpy(&t, row + size_t(k) * bpp, size_t(bpp));
-      if (Format == FormatA4R4G4B4 ? (t & 0xF000) != 0 : (t >> 24) != 0) return false;
+      return Format == FormatA4R4G4B4 ? (t & 0xF000) != 0 : (t >> 24) != 0;
+    };
+    int first = -1;
+    int k = a;
+    for (; k + perLoad - 1 <= b; k += perLoad) {
+      if (const unsigned m = inked(k)) {
+        first = k + __builtin_ctz(m) / bpp;
+        break;
+      }
     }
+    if (first < 0) {
+      for (; k <= b && first < 0; ++k) {
+        if (texelInked(k)) first = k;
+      }
+      if (first < 0) return false;
+    }
+    int last = -1;
+    k = b;
+    for (; k - perLoad + 1 >= first; k -= perLoad) {
+      if (const unsigned m = inked(k - perLoad + 1)) {
+        last = k - perLoad + 1 + (31 - __builtin_clz(m)) / bpp;
+        break;
+      }
+    }
+    for (; last < 0; --k) {
+      if (texelInked(k)) last = k;  // ends at `first` at the latest
+    }
+    *inkFirst = first;
+    *inkLast = last;
     return true;
   }
 }
