@@ -1,6 +1,8 @@
 // Triangle setup: snapping, rejection, culling, edge functions, bounding box and planes.
 #include "platform/d3d8/raster/triangle_setup.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,27 +20,49 @@ bool Usable(const Vertex& v) {
          v.Rhw > 0.0f && std::fabs(double(v.X)) <= kGuardBand && std::fabs(double(v.Y)) <= kGuardBand;
 }
 
-int64_t Snap(float v) { return int64_t(std::floor(double(v) * kSubpixel + 0.5)); }
+// floor(v * 256 + 0.5) in double. Inside the guard band the sum lies within +-2^23 + 1, so the
+// truncated integer is exact and one step down for negative fractions gives the floor (without
+// a library call on targets that have no rounding instruction).
+int64_t Snap(float v) {
+  const double s = double(v) * kSubpixel + 0.5;
+  const int64_t t = int64_t(s);
+  return double(t) > s ? t - 1 : t;
+}
 
 // floor(a / 256) for any sign.
 int64_t FloorDiv256(int64_t a) { return a >= 0 ? a / kSubpixel : -((-a + kSubpixel - 1) / kSubpixel); }
 
-// double to float, saturating at the largest finite float: attributes may be any finite float,
-// and a steep plane of huge values must not overflow the conversion.
-float ToFloat(double v) {
-  constexpr double kMax = 3.4028234663852886e38;
-  return float(v > kMax ? kMax : (v < -kMax ? -kMax : v));
+// Two doubles to float, saturating at the largest finite float: attributes may be any finite
+// float, and a steep plane of huge values must not overflow the conversion. maxpd and minpd give
+// their second operand when either is NaN, so a NaN passes through as it does in
+// v > kMax ? kMax : (v < -kMax ? -kMax : v).
+__m128 ToFloat2(__m128d v) {
+  const __m128d kMax = _mm_set1_pd(3.4028234663852886e38);
+  const __m128d low = _mm_max_pd(_mm_sub_pd(_mm_setzero_pd(), kMax), v);
+  return _mm_cvtpd_ps(_mm_min_pd(kMax, low));
 }
 
-// The plane through three values at positions (x[k], y[k]) relative to the origin pixel centre.
-Plane MakePlane(const double x[3], const double y[3], double a0, double a1, double a2,
-                double area) {
-  const double e1x = x[1] - x[0], e1y = y[1] - y[0];
-  const double e2x = x[2] - x[0], e2y = y[2] - y[0];
-  const double dx = ((a1 - a0) * e2y - (a2 - a0) * e1y) / area;
-  const double dy = ((a2 - a0) * e1x - (a1 - a0) * e2x) / area;
-  const double a = a0 - dx * x[0] - dy * y[0];
-  return {ToFloat(a), ToFloat(dx), ToFloat(dy)};
+// Two planes at once, lane by lane the plane of the values (a0, a1, a2) at the positions
+// (x[k], y[k]) relative to the origin pixel centre, with e1 = p1 - p0 and e2 = p2 - p0:
+// dx = ((a1 - a0) e2y - (a2 - a0) e1y) / area, dy = ((a2 - a0) e1x - (a1 - a0) e2x) / area,
+// A = a0 - dx x0 - dy y0, each rounded to float once. Plain SSE2 arithmetic on doubles, so every
+// lane is exactly the scalar computation.
+void MakePlanes2(const double x[3], const double y[3], double area, const double a0[2], const double a1[2],
+                 const double a2[2], Plane* p, Plane* q) {
+  const __m128d e1x = _mm_set1_pd(x[1] - x[0]), e1y = _mm_set1_pd(y[1] - y[0]);
+  const __m128d e2x = _mm_set1_pd(x[2] - x[0]), e2y = _mm_set1_pd(y[2] - y[0]);
+  const __m128d v0 = _mm_loadu_pd(a0);
+  const __m128d d1 = _mm_sub_pd(_mm_loadu_pd(a1), v0), d2 = _mm_sub_pd(_mm_loadu_pd(a2), v0);
+  const __m128d s = _mm_set1_pd(area);
+  const __m128d dx = _mm_div_pd(_mm_sub_pd(_mm_mul_pd(d1, e2y), _mm_mul_pd(d2, e1y)), s);
+  const __m128d dy = _mm_div_pd(_mm_sub_pd(_mm_mul_pd(d2, e1x), _mm_mul_pd(d1, e2x)), s);
+  const __m128d a = _mm_sub_pd(_mm_sub_pd(v0, _mm_mul_pd(dx, _mm_set1_pd(x[0]))), _mm_mul_pd(dy, _mm_set1_pd(y[0])));
+  alignas(16) float fa[4], fdx[4], fdy[4];
+  _mm_store_ps(fa, ToFloat2(a));
+  _mm_store_ps(fdx, ToFloat2(dx));
+  _mm_store_ps(fdy, ToFloat2(dy));
+  *p = {fa[0], fdx[0], fdy[0]};
+  *q = {fa[1], fdx[1], fdy[1]};
 }
 
 }  // namespace
@@ -50,7 +74,8 @@ int SampleCount(int samples) { return samples == 4 ? 4 : (samples == 2 ? 2 : 1);
 
 SetupResult SetupTriangle(const Vertex& v0, const Vertex& v1, const Vertex& v2,
                           uint32_t cullMode, int samples, int targetWidth, int targetHeight,
-                          int clipX0, int clipY0, int clipX1, int clipY1, TriangleSetup* out) {
+                          int clipX0, int clipY0, int clipX1, int clipY1, TriangleSetup* out,
+                          uint32_t planes) {
   if (!Usable(v0) || !Usable(v1) || !Usable(v2)) return SetupResult::Rejected;
   const Vertex* v[3] = {&v0, &v1, &v2};
   int64_t X[3], Y[3];
@@ -105,25 +130,55 @@ SetupResult SetupTriangle(const Vertex& v0, const Vertex& v1, const Vertex& v2,
   out->Perspective = !(v0.Rhw == v1.Rhw && v1.Rhw == v2.Rhw);
   double w[3];
   for (int k = 0; k < 3; ++k) w[k] = out->Perspective ? double(v[k]->Rhw) : 1.0;
-  out->Rhw = MakePlane(x, y, w[0], w[1], w[2], area);
-
-  for (int c = 0; c < 4; ++c) {
-    const int shift = c == 0 ? 16 : (c == 1 ? 8 : (c == 2 ? 0 : 24));
-    double a[3];
-    for (int k = 0; k < 3; ++k) a[k] = double((v[k]->Diffuse >> shift) & 0xFF) * w[k];
-    out->Color[c] = MakePlane(x, y, a[0], a[1], a[2], area);
+  // The planes asked for, two at a time; the others are zeros.
+  const Plane none{};
+  if ((planes & PlaneColor) && !out->Perspective && v0.Diffuse == v1.Diffuse && v1.Diffuse == v2.Diffuse) {
+    // One colour without perspective: the computed planes would be (value, +-0, +-0), which
+    // evaluate to exactly what (value, 0, 0) does.
+    const uint32_t c = v0.Diffuse;
+    out->Color[0] = {float((c >> 16) & 0xFF), 0.0f, 0.0f};
+    out->Color[1] = {float((c >> 8) & 0xFF), 0.0f, 0.0f};
+    out->Color[2] = {float(c & 0xFF), 0.0f, 0.0f};
+    out->Color[3] = {float(c >> 24), 0.0f, 0.0f};
+  } else if (planes & PlaneColor) {
+    double a[3][4];
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t c = v[k]->Diffuse;
+      a[k][0] = double((c >> 16) & 0xFF) * w[k];
+      a[k][1] = double((c >> 8) & 0xFF) * w[k];
+      a[k][2] = double(c & 0xFF) * w[k];
+      a[k][3] = double(c >> 24) * w[k];
+    }
+    MakePlanes2(x, y, area, &a[0][0], &a[1][0], &a[2][0], &out->Color[0], &out->Color[1]);
+    MakePlanes2(x, y, area, &a[0][2], &a[1][2], &a[2][2], &out->Color[2], &out->Color[3]);
+  } else {
+    for (Plane& p : out->Color) p = none;
   }
   for (int set = 0; set < 2; ++set) {
-    for (int axis = 0; axis < 2; ++axis) {
-      double a[3];
-      for (int k = 0; k < 3; ++k) a[k] = double(v[k]->Tex[set][axis]) * w[k];
-      out->Tex[set][axis] = MakePlane(x, y, a[0], a[1], a[2], area);
+    if (planes & (PlaneTex0 << set)) {
+      double a[3][2];
+      for (int k = 0; k < 3; ++k) {
+        a[k][0] = double(v[k]->Tex[set][0]) * w[k];
+        a[k][1] = double(v[k]->Tex[set][1]) * w[k];
+      }
+      MakePlanes2(x, y, area, a[0], a[1], a[2], &out->Tex[set][0], &out->Tex[set][1]);
+    } else {
+      out->Tex[set][0] = out->Tex[set][1] = none;
     }
     const double du1 = double(v1.Tex[set][0]) - v0.Tex[set][0], dv1 = double(v1.Tex[set][1]) - v0.Tex[set][1];
     const double du2 = double(v2.Tex[set][0]) - v0.Tex[set][0], dv2 = double(v2.Tex[set][1]) - v0.Tex[set][1];
     out->TexArea[set] = std::fabs(du1 * dv2 - du2 * dv1) * 0.5;
   }
-  out->Z = MakePlane(x, y, v0.Z, v1.Z, v2.Z, area);
+  // Without perspective the rhw plane is the constant 1 (what it evaluates to when computed).
+  out->Rhw = out->Z = none;
+  if (!out->Perspective && (planes & PlaneRhw)) out->Rhw = {1.0f, 0.0f, 0.0f};
+  if ((out->Perspective && (planes & PlaneRhw)) || (planes & PlaneZ)) {
+    const double r[3][2] = {{w[0], v0.Z}, {w[1], v1.Z}, {w[2], v2.Z}};
+    Plane rhw, z;
+    MakePlanes2(x, y, area, r[0], r[1], r[2], &rhw, &z);
+    if (out->Perspective && (planes & PlaneRhw)) out->Rhw = rhw;
+    if (planes & PlaneZ) out->Z = z;
+  }
   out->ScreenArea = std::fabs(area) * 0.5;
   return SetupResult::Ready;
 }

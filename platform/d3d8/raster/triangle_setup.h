@@ -65,9 +65,22 @@ struct TriangleSetup {
 
 enum class SetupResult { Ready, Culled, Rejected, Outside };
 
+// The planes a caller reads. A plane left out is stored as (0, 0, 0) and must not be read; the
+// ones asked for are the same whatever else is asked for. Edges, range, origin, Perspective and
+// the areas are always filled.
+enum SetupPlanes : uint32_t {
+  PlaneRhw = 1,     // read only when Perspective
+  PlaneColor = 2,   // all four channels
+  PlaneTex0 = 4,
+  PlaneTex1 = 8,
+  PlaneZ = 16,
+  PlanesAll = 31,
+};
+
 // Everything above for one triangle. Only Ready fills a setup that a back end may walk.
 SetupResult SetupTriangle(const Vertex& v0, const Vertex& v1, const Vertex& v2,
                           uint32_t cullMode, int samples, int targetWidth, int targetHeight,
-                          int clipX0, int clipY0, int clipX1, int clipY1, TriangleSetup* out);
+                          int clipX0, int clipY0, int clipX1, int clipY1, TriangleSetup* out,
+                          uint32_t planes = PlanesAll);
 
 }  // namespace qm::raster

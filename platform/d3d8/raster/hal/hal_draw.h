@@ -55,6 +55,7 @@ struct DrawRecord {
   bool Dither = false;
   int ColorBytes = 0;
   int Samples = 1;
+  uint32_t SetupPlanes = PlanesAll;  // the triangle planes either path reads for this draw
 
   // The SIMD path: one sample, no depth test.
   bool Simd = false;

@@ -88,6 +88,13 @@ void ResolveDraw(DrawRecord* draw) {
   d.Dither = state.DitherEnable && (f == FormatR5G6B5 || f == FormatX1R5G5B5);
   d.ColorBytes = BytesPerPixel(f);
   d.Samples = SampleCount(d.Target.Color.Samples);
+  // Colour always (a flat colour costs no division); texture sets only where a stage samples;
+  // depth only for the depth test.
+  d.SetupPlanes = PlaneRhw | PlaneColor | (d.DepthTest ? PlaneZ : 0u);
+  for (int s = 0; s < d.StageCount; ++s) {
+    const uint32_t set = state.Stages[s].TexCoordIndex & 0xFFFF;
+    if (d.StageSamples[s] && set < 2) d.SetupPlanes |= PlaneTex0 << set;
+  }
 
   d.Simd = d.Samples == 1 && !d.DepthTest && IsColorTargetFormat(f);
   d.ZeroAlphaKills = false;
@@ -164,6 +171,8 @@ void ResolveDraw(DrawRecord* draw) {
     d.ZeroAlphaRewrites = d.ZeroAlphaWritesDest && f != FormatA8R8G8B8 && !(f == FormatR5G6B5 && !d.Dither);
   }
   ResolveKernel(&d);
+  // The kernels read stage 0's coordinates.
+  if (d.FastKernel != Kernel::None && d.SimdSamplers[0].TexSet < 2) d.SetupPlanes |= PlaneTex0 << d.SimdSamplers[0].TexSet;
 }
 
 bool PrepareTriangle(const DrawRecord& d, const Vertex& v0, const Vertex& v1, const Vertex& v2,
@@ -172,7 +181,7 @@ bool PrepareTriangle(const DrawRecord& d, const Vertex& v0, const Vertex& v1, co
   const DrawState& st = d.State;
   TriangleSetup& t = out->Setup;
   if (SetupTriangle(v0, v1, v2, st.CullMode, color.Samples, color.Width, color.Height, st.ClipX0,
-                    st.ClipY0, st.ClipX1, st.ClipY1, &t) != SetupResult::Ready) {
+                    st.ClipY0, st.ClipX1, st.ClipY1, &t, d.SetupPlanes) != SetupResult::Ready) {
     return false;
   }
   for (int s = 0; s < d.StageCount; ++s) {
