@@ -1,10 +1,11 @@
 // The fast back end's calls: drawing at submission with one worker; with several, the queue of
-// clears and triangles, the parallel set-up, binning into bands and the parallel walk over the
-// bands at Finish().
+// clears and triangles with its work estimate, the cut into strips and the parallel walk over
+// the strips at Finish().
 #include "platform/d3d8/raster/hal/hal_backend.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,17 +37,33 @@ bool SharesTwoCorners(const Vertex* a, const Vertex* b) {
   return shared >= 2;
 }
 
+// Strip edges fall on multiples of 16 pixels: whole groups of four, and no cache line of a 32-bit
+// target written by two workers.
+constexpr int kStripAlign = 16;
+
+// The work estimate, in units of about one pixel drawn: a triangle costs its set-up, each of its
+// rows, and half of its box's pixels; a clear a fraction of its pixels. Only the balance between
+// the strips depends on it.
+constexpr float kTriangleCost = 64.0f;
+constexpr float kRowCost = 6.0f;
+constexpr float kClearPixelCost = 0.125f;
+
+bool Meets(const Rect& strip, int x0, int y0, int x1, int y1) {
+  return x0 < strip.X2 && x1 >= strip.X1 && y0 < strip.Y2 && y1 >= strip.Y1;
+}
+
 }  // namespace
 
 HalBackend::HalBackend(const HalOptions& options)
     : Immediate_(options.Immediate),
-      Pool_(options.Immediate ? 1 : (options.Workers > 0 ? options.Workers : HardwareThreads())) {}
+      Pool_(options.Immediate ? 1 : (options.Workers > 0 ? options.Workers : HardwareThreads())),
+      Scratch_(std::make_unique<Scratch[]>(size_t(Pool_.Participants()))) {}
 
 // Work still queued is dropped: its memory need only live until a Finish() that never came.
 HalBackend::~HalBackend() {
-  for (std::vector<uint32_t>& bin : Bins_) bin.clear();
   Order_.clear();
   Pending_.clear();
+  Boxes_.clear();
   TriangleCount_ = 0;
   PassOpen_ = false;
 }
@@ -64,14 +81,13 @@ void HalBackend::UseTarget(const Target& target) {
   const SurfaceView& grid = ValidSurface(target.Color) ? target.Color : target.Depth;
   GridWidth_ = grid.Width;
   GridHeight_ = grid.Height;
-  // Bands of whole rows: no row of a triangle is split between two tiles, which costs more
-  // than the finer balance of square tiles gains (measured on the demo's frame with 1, 2 and 15
-  // workers; 64 x 64 tiles were 10-20 % slower).
-  TileW_ = std::max(GridWidth_, 1);
-  TileH_ = kBandHeight;
-  TilesX_ = (GridWidth_ + TileW_ - 1) / TileW_;
-  TilesY_ = (GridHeight_ + TileH_ - 1) / TileH_;
-  if (Bins_.size() < size_t(TilesX_) * TilesY_) Bins_.resize(size_t(TilesX_) * TilesY_);
+  ColumnCost_.assign(size_t(std::max(GridWidth_, 0)) + 1, 0.0f);
+}
+
+void HalBackend::AddCost(int x0, int x1, float cost) {
+  const float perColumn = cost / float(x1 - x0 + 1);
+  ColumnCost_[size_t(x0)] += perColumn;
+  ColumnCost_[size_t(x1) + 1] -= perColumn;
 }
 
 void HalBackend::Clear(const Target& target, uint32_t flags, uint32_t color, float z,
@@ -119,6 +135,7 @@ void HalBackend::Clear(const Target& target, uint32_t flags, uint32_t color, flo
     if (c.Area.X1 >= c.Area.X2 || c.Area.Y1 >= c.Area.Y2) continue;
     Order_.push_back(uint32_t(Clears_.size()) | kClearItem);
     Clears_.push_back(c);
+    AddCost(c.Area.X1, c.Area.X2 - 1, float(c.Area.X2 - c.Area.X1) * float(c.Area.Y2 - c.Area.Y1) * kClearPixelCost);
   }
 }
 
@@ -174,7 +191,7 @@ void HalBackend::DrawTriangleList(const Target& target, const DrawState& state,
     return;
   }
 
-  // The vertices are copied now; set-up and binning wait for Flush().
+  // The vertices are copied and bounded now; the set-up waits for Flush().
   const size_t triangles = size_t(vertexCount / 3);
   if (RunFirst_.size() <= size_t(drawIndex)) {
     RunFirst_.resize(size_t(drawIndex) + 1);
@@ -185,88 +202,104 @@ void HalBackend::DrawTriangleList(const Target& target, const DrawState& state,
   Pending_.insert(Pending_.end(), vertices, vertices + 3 * triangles);
   TriangleCount_ += triangles;
   Order_.push_back(uint32_t(drawIndex));
-}
-
-void HalBackend::RunTile(int tileIndex) {
-  const int tx = tileIndex % TilesX_, ty = tileIndex / TilesX_;
-  const Rect tile{tx * TileW_, ty * TileH_, std::min((tx + 1) * TileW_, GridWidth_),
-                  std::min((ty + 1) * TileH_, GridHeight_)};
-  bool xOnes = false;  // a clear of the whole tile has stored the X bits as ones
-  for (uint32_t item : Bins_[size_t(tileIndex)]) {
-    if (item & kClearItem) {
-      const ClearRecord& c = Clears_[item & ~kClearItem];
-      ClearInTile(c, tile);
-      xOnes |= (c.Flags & ClearTarget) && c.Target.Color.Format == FormatX8R8G8B8 && c.Area.X1 <= tile.X1 &&
-               c.Area.Y1 <= tile.Y1 && c.Area.X2 >= tile.X2 && c.Area.Y2 >= tile.Y2;
-    } else {
-      const TriangleRecord& tri = Triangles_[item];
-      DrawTriangleInTile(*Draws_[size_t(tri.Draw)], tri, tile, xOnes);
+  // A pixel's samples lie within half a pixel of its centre and snapping moves a vertex by less
+  // than 1/256: two pixels of margin bound every pixel set-up can visit. A triangle set-up
+  // rejects (a coordinate not finite or past the guard band) may get any box: it draws nothing.
+  const float limit = float(kGuardBand);
+  for (size_t k = 0; k < triangles; ++k) {
+    const Vertex* v = vertices + 3 * k;
+    const float x0 = std::min({v[0].X, v[1].X, v[2].X}), x1 = std::max({v[0].X, v[1].X, v[2].X});
+    const float y0 = std::min({v[0].Y, v[1].Y, v[2].Y}), y1 = std::max({v[0].Y, v[1].Y, v[2].Y});
+    Box b{0, 0, -1, -1};
+    if (x0 >= -limit && x1 <= limit && y0 >= -limit && y1 <= limit) {
+      b = {std::max(int(std::floor(x0)) - 2, 0), std::max(int(std::floor(y0)) - 2, 0),
+           std::min(int(std::ceil(x1)) + 2, GridWidth_ - 1), std::min(int(std::ceil(y1)) + 2, GridHeight_ - 1)};
+    }
+    Boxes_.push_back(b);
+    if (b.X0 <= b.X1 && b.Y0 <= b.Y1) {
+      const float w = float(b.X1 - b.X0 + 1), h = float(b.Y1 - b.Y0 + 1);
+      AddCost(b.X0, b.X1, kTriangleCost + h * (kRowCost + 0.5f * w));
     }
   }
+}
+
+void HalBackend::RunStrip(const Rect& strip, Scratch& scratch) {
+  bool xOnes = false;  // a clear of the whole strip has stored the X bits as ones
+  for (uint32_t item : Order_) {
+    if (item & kClearItem) {
+      const ClearRecord& c = Clears_[item & ~kClearItem];
+      if (!Meets(strip, c.Area.X1, c.Area.Y1, c.Area.X2 - 1, c.Area.Y2 - 1)) continue;
+      ClearInTile(c, strip);
+      xOnes |= (c.Flags & ClearTarget) && c.Target.Color.Format == FormatX8R8G8B8 && c.Area.X1 <= strip.X1 &&
+               c.Area.Y1 <= strip.Y1 && c.Area.X2 >= strip.X2 && c.Area.Y2 >= strip.Y2;
+      continue;
+    }
+    const DrawRecord& d = *Draws_[item];
+    const bool pairs = d.FastKernel != Kernel::None;
+    const uint32_t first = RunFirst_[item], end = first + RunCount_[item];
+    TriangleRecord& tri = scratch.First;
+    TriangleRecord& next = scratch.Second;
+    for (uint32_t i = first; i < end; ++i) {
+      const Box& b = Boxes_[i];
+      if (!Meets(strip, b.X0, b.Y0, b.X1, b.Y1)) continue;
+      const Vertex* v = &Pending_[3 * size_t(i)];
+      if (!PrepareTriangle(d, v[0], v[1], v[2], &tri)) continue;
+      // A glyph quad's second half shares the diagonal: both halves in one pass when they can.
+      if (pairs && i + 1 < end && SharesTwoCorners(v, v + 3)) {
+        const Box& nb = Boxes_[i + 1];
+        if (Meets(strip, nb.X0, nb.Y0, nb.X1, nb.Y1) && PrepareTriangle(d, v[3], v[4], v[5], &next)) {
+          ++i;
+          if (!DrawQuadKernel(d, tri, next, strip, xOnes)) {
+            DrawTriangleInTile(d, tri, strip, xOnes);
+            DrawTriangleInTile(d, next, strip, xOnes);
+          }
+          continue;
+        }
+      }
+      DrawTriangleInTile(d, tri, strip, xOnes);
+    }
+  }
+}
+
+void HalBackend::ChooseStrips(int count) {
+  Strips_.clear();
+  const int width = GridWidth_, height = GridHeight_;
+  count = std::min(count, (width + kStripAlign - 1) / kStripAlign);
+  if (count <= 1) {
+    Strips_.push_back({0, 0, width, height});
+    return;
+  }
+  double total = 0;
+  float running = 0;
+  for (int x = 0; x < width; ++x) {
+    running += ColumnCost_[size_t(x)];
+    ColumnCost_[size_t(x)] = std::max(running, 0.0f);  // now the cost of column x itself
+    total += ColumnCost_[size_t(x)];
+  }
+  // Cut where the running sum passes each share, at the nearest strip edge.
+  int x0 = 0, x = 0;
+  double sum = 0;
+  for (int k = 1; k < count; ++k) {
+    const double share = total * k / count;
+    while (x < width && sum + ColumnCost_[size_t(x)] <= share) sum += ColumnCost_[size_t(x++)];
+    const int cut = std::max((x + kStripAlign / 2) / kStripAlign * kStripAlign, x0 + kStripAlign);
+    if (cut >= width) break;
+    Strips_.push_back({x0, 0, cut, height});
+    while (x < cut) sum += ColumnCost_[size_t(x++)];
+    x0 = cut;
+  }
+  Strips_.push_back({x0, 0, width, height});
 }
 
 void HalBackend::Flush() {
   if (!PassOpen_) return;
-
-  // Set-up on the workers, a chunk of triangles at a time.
-  if (Triangles_.size() < TriangleCount_) {
-    Triangles_.resize(TriangleCount_);
-    TriangleDrawn_.resize(TriangleCount_);
-  }
-  constexpr int kChunk = 64;
-  for (int draw = 0; draw < DrawCount_; ++draw) {
-    for (uint32_t k = 0; k < RunCount_[size_t(draw)]; ++k) Triangles_[RunFirst_[size_t(draw)] + k].Draw = draw;
-  }
-  const int chunks = int((TriangleCount_ + kChunk - 1) / kChunk);
-  Pool_.ParallelFor(chunks, [this](int chunk, int) {
-    const size_t end = std::min(TriangleCount_, size_t(chunk + 1) * kChunk);
-    for (size_t i = size_t(chunk) * kChunk; i < end; ++i) {
-      TriangleRecord& tri = Triangles_[i];
-      const Vertex* v = &Pending_[3 * i];
-      TriangleDrawn_[i] = PrepareTriangle(*Draws_[size_t(tri.Draw)], v[0], v[1], v[2], &tri) ? 1 : 0;
-    }
+  ChooseStrips(Pool_.Participants());
+  Pool_.ParallelFor(int(Strips_.size()), [this](int k, int participant) {
+    RunStrip(Strips_[size_t(k)], Scratch_[size_t(participant)]);
   });
-
-  // Binning, in submission order.
-  for (uint32_t item : Order_) {
-    if (item & kClearItem) {
-      const ClearRecord& c = Clears_[item & ~kClearItem];
-      for (int ty = c.Area.Y1 / TileH_; ty <= (c.Area.Y2 - 1) / TileH_; ++ty) {
-        for (int tx = c.Area.X1 / TileW_; tx <= (c.Area.X2 - 1) / TileW_; ++tx) {
-          Bins_[size_t(ty) * TilesX_ + tx].push_back(item);
-        }
-      }
-      continue;
-    }
-    const uint32_t first = RunFirst_[item], end = first + RunCount_[item];
-    for (uint32_t index = first; index < end; ++index) {
-      if (!TriangleDrawn_[index]) continue;
-      const TriangleSetup& t = Triangles_[index].Setup;
-      for (int ty = t.MinY / TileH_; ty <= t.MaxY / TileH_; ++ty) {
-        for (int tx = t.MinX / TileW_; tx <= t.MaxX / TileW_; ++tx) {
-          Bins_[size_t(ty) * TilesX_ + tx].push_back(index);
-        }
-      }
-    }
-  }
-
-  BusyTiles_.clear();
-  const int tiles = TilesX_ * TilesY_;
-  for (int i = 0; i < tiles; ++i) {
-    if (!Bins_[size_t(i)].empty()) BusyTiles_.push_back(i);
-  }
-  // The busiest tiles first, so that no worker picks up a long one at the end.
-  if (Pool_.Participants() > 1) {
-    // (std::sort: stable_sort would allocate a buffer every frame.)
-    std::sort(BusyTiles_.begin(), BusyTiles_.end(), [this](int a, int b) {
-      const size_t na = Bins_[size_t(a)].size(), nb = Bins_[size_t(b)].size();
-      return na != nb ? na > nb : a < b;
-    });
-  }
-  Pool_.ParallelFor(int(BusyTiles_.size()), [this](int k, int) { RunTile(BusyTiles_[size_t(k)]); });
-  for (int i = 0; i < tiles; ++i) Bins_[size_t(i)].clear();
   Order_.clear();
   Pending_.clear();
+  Boxes_.clear();
   TriangleCount_ = 0;
   Clears_.clear();
   DrawCount_ = 0;

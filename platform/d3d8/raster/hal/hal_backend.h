@@ -1,10 +1,10 @@
 // The fast back end (HAL): the CPU as the accelerator. With several workers, a submission's
-// state is resolved and its vertices copied at once; at Finish() a small pool of worker threads
-// sets up the triangles, they are binned into bands of 16 rows in submission order, and the
-// workers carry the bands out, one at a time; each band applies its clears and triangles in
-// submission order, so the pixels do not depend on the number of workers and equal the
-// reference back end's. With one worker every clear and
-// triangle is drawn at submission on the calling thread (measured faster for the demo's frame).
+// state is resolved, its vertices copied and each triangle's pixel box bounded at once; at
+// Finish() the target is cut into as many vertical strips of about equal estimated work as there
+// are workers, and each worker carries out a strip: it goes through the whole pass in submission
+// order and sets up and draws the triangles (and applies the clears) that reach into its strip,
+// so the pixels do not depend on the number of workers and equal the reference back end's. With
+// one worker every clear and triangle is drawn at submission on the calling thread.
 #pragma once
 
 #include <memory>
@@ -58,35 +58,49 @@ class HalBackend final : public Backend {
   static constexpr size_t kMaxQueuedClears = 1024;
 
  private:
-  static constexpr int kBandHeight = 16;
-  int TileW_ = 1, TileH_ = kBandHeight;  // a tile is a band of kBandHeight whole rows
   static constexpr uint32_t kClearItem = 0x80000000u;
+
+  // A triangle's pixels lie inside its box, inclusive (found from its vertices before set-up,
+  // with a margin; X1 < X0 when it plainly misses the target).
+  struct Box {
+    int X0, Y0, X1, Y1;
+  };
+  // A participant's triangles being drawn, a cache line apart from the next participant's.
+  struct alignas(64) Scratch {
+    TriangleRecord First, Second;
+  };
 
   // Starts collecting for `target` unless that is the target already being collected for.
   void UseTarget(const Target& target);
   void Flush();
-  void RunTile(int tileIndex);
+  // Adds an item's estimated work, spread evenly over its columns.
+  void AddCost(int x0, int x1, float cost);
+  // Cuts the target into at most `count` strips of about equal estimated work (Strips_).
+  void ChooseStrips(int count);
+  // Sets up and draws every queued clear and triangle inside `strip`.
+  void RunStrip(const Rect& strip, Scratch& scratch);
 
   bool Immediate_;
   hal::WorkerPool Pool_;
 
   bool PassOpen_ = false;
   Target PassTarget_;
-  int GridWidth_ = 0, GridHeight_ = 0, TilesX_ = 0, TilesY_ = 0;
+  int GridWidth_ = 0, GridHeight_ = 0;
 
   std::vector<std::unique_ptr<DrawRecord>> Draws_;  // reused from pass to pass
   int DrawCount_ = 0;
-  // The pass in submission order: clears (kClearItem | index) and draws' triangle runs, set up
-  // and binned at Flush(): the set-up on the workers, the binning in this order.
+  // The pass in submission order: clears (kClearItem | index) and draws' triangle runs.
   std::vector<uint32_t> Order_;
   std::vector<uint32_t> RunFirst_, RunCount_;  // per draw: its triangles in Pending_
   std::vector<Vertex> Pending_;                // three vertices per queued triangle
-  std::vector<TriangleRecord> Triangles_;      // sized up to TriangleCount_, never shrunk
-  std::vector<uint8_t> TriangleDrawn_;         // set up and not culled or outside
+  std::vector<Box> Boxes_;                     // one per queued triangle
   size_t TriangleCount_ = 0;
   std::vector<ClearRecord> Clears_;
-  std::vector<std::vector<uint32_t>> Bins_;
-  std::vector<int> BusyTiles_;
+  // The pass's estimated work per column, as differences from the column before (ColumnCost_[x]
+  // minus ColumnCost_[x - 1] of the running sum): two additions per item.
+  std::vector<float> ColumnCost_;
+  std::vector<Rect> Strips_;
+  std::unique_ptr<Scratch[]> Scratch_;         // one per participant
   // Immediate drawing: the X8R8G8B8 target cleared whole since the last Finish(), whose X bits
   // are therefore all ones (every write stores them so).
   const uint8_t* XOnesPixels_ = nullptr;

@@ -35,6 +35,7 @@ int HardwareThreads() {
 
 WorkerPool::WorkerPool(int participants) {
   const int workers = participants > 1 ? participants - 1 : 0;
+  Shares_ = std::make_unique<Share[]>(size_t(workers) + 1);
   Threads_.reserve(size_t(workers));
   for (int i = 0; i < workers; ++i) Threads_.emplace_back([this, i] { WorkerMain(i + 1); });
 }
@@ -49,10 +50,14 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::RunItems(int participant) {
-  for (;;) {
-    const int i = Next_.fetch_add(1, std::memory_order_relaxed);
-    if (i >= Count_) break;
-    (*Body_)(i, participant);
+  const int n = Participants();
+  for (int k = 0; k < n; ++k) {
+    Share& share = Shares_[size_t((participant + k) % n)];
+    for (;;) {
+      const int i = share.Next.fetch_add(1, std::memory_order_relaxed);
+      if (i >= share.End) break;
+      (*Body_)(i, participant);
+    }
   }
 }
 
@@ -68,8 +73,11 @@ void WorkerPool::ParallelFor(int count, const std::function<void(int, int)>& bod
     return;
   }
   Body_ = &body;
-  Count_ = count;
-  Next_.store(0, std::memory_order_relaxed);
+  const int n = Participants();
+  for (int p = 0; p < n; ++p) {
+    Shares_[size_t(p)].Next.store(int(int64_t(count) * p / n), std::memory_order_relaxed);
+    Shares_[size_t(p)].End = int(int64_t(count) * (p + 1) / n);
+  }
   const uint64_t generation = Generation_.load(std::memory_order_relaxed) + 1;
   Loop_.store(generation << 32, std::memory_order_release);
   {

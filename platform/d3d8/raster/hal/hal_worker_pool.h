@@ -1,7 +1,9 @@
 // A small fixed pool of worker threads for the fast back end. Work is handed out as a parallel
-// loop over item indices: every participant (the calling thread included) takes the next index
-// from one atomic counter until none is left, so the pool never queues closures or allocates per
-// call. A frame's loop lasts well under a millisecond, so workers spin briefly for the next loop
+// loop over item indices, cut into one contiguous share per participant (the calling thread
+// included): each takes the indices of its own share first and then those left in the others',
+// each share through an atomic counter, so the pool never queues closures or allocates per call.
+// Item k of a loop of as many items as participants is thus normally run by participant k, frame
+// after frame, and the memory it writes stays in that core's cache. A frame's loop lasts well under a millisecond, so workers spin briefly for the next loop
 // before they sleep. The caller never waits for a worker that has not joined the loop: once
 // every item is taken it closes the loop and waits only for the items still being worked on, so
 // a worker that wakes late (a busy machine) costs nothing.
@@ -11,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -29,7 +32,8 @@ class WorkerPool {
 
   // Calls body(index, participant) for every index in 0..count-1, each exactly once, spread over
   // the participants; returns when all calls have returned. participant is 0 for the caller and
-  // 1..n-1 for the workers, so a body can keep per-participant scratch memory.
+  // 1..n-1 for the workers, so a body can keep per-participant scratch memory. Participant p
+  // starts with the indices count * p / n up to count * (p + 1) / n.
   void ParallelFor(int count, const std::function<void(int, int)>& body);
 
  private:
@@ -47,9 +51,13 @@ class WorkerPool {
   int Sleepers_ = 0;                     // workers waiting on Wake_ (under Mutex_)
   bool CallerWaits_ = false;             // the caller waits on Done_ (under Mutex_)
 
+  // One participant's share of the open loop: the next index to take and the end.
+  struct alignas(64) Share {
+    std::atomic<int> Next{0};
+    int End = 0;
+  };
   const std::function<void(int, int)>* Body_ = nullptr;
-  int Count_ = 0;
-  std::atomic<int> Next_{0};
+  std::unique_ptr<Share[]> Shares_;
 };
 
 // The number of hardware threads this process may run on (its CPU affinity), at least 1.
