@@ -44,6 +44,28 @@ TEST_P(ClearTest, FillsOnlyTheRectanglesClippedToTheTarget) {
   EXPECT_EQ(canvas.color[6 * 4], 0);
 }
 
+TEST_P(ClearTest, FillsWholeRowsOfATargetWithoutRowPadding) {
+  // Rows that follow each other directly, two sample planes, a guard word on either side.
+  constexpr int kW = 7, kH = 5;
+  std::vector<uint32_t> memory(1 + 2 * kW * kH + 1, 0u);
+  Target target;
+  target.Color = {reinterpret_cast<uint8_t*>(memory.data() + 1), kW, kH, kW * 4, FormatX8R8G8B8, 2,
+                  size_t(kW) * kH * 4};
+  const Rect rows{-3, 1, 50, 4};  // rows 1 to 3, whole width
+  backend->Clear(target, ClearTarget, 0x00008800, 1.0f, 0, &rows, 1);
+  backend->Finish();
+  EXPECT_EQ(memory.front(), 0u);
+  EXPECT_EQ(memory.back(), 0u);
+  for (int s = 0; s < 2; ++s) {
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        EXPECT_EQ(memory[1 + size_t(s) * kW * kH + size_t(y) * kW + x], y >= 1 && y < 4 ? 0xFF008800u : 0u)
+            << "sample " << s << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 struct DepthClearCase {
   uint32_t Format;
   uint32_t Flags;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qm::raster {
 
@@ -15,9 +16,24 @@ constexpr SampleOffset kOffsets1[1] = {{0, 0}};
 constexpr SampleOffset kOffsets2[2] = {{-64, -64}, {64, 64}};
 constexpr SampleOffset kOffsets4[4] = {{-32, -96}, {96, -32}, {32, 96}, {-96, 32}};
 
+// The largest |offset| of a sample pattern: how far beyond the triangle a covered sample's
+// pixel centre may lie.
+constexpr int Reach(const SampleOffset* offsets, int count) {
+  int reach = 0;
+  for (int s = 0; s < count; ++s) {
+    for (int d : {offsets[s].X, offsets[s].Y}) reach = std::max(reach, d < 0 ? -d : d);
+  }
+  return reach;
+}
+constexpr int kReach1 = Reach(kOffsets1, 1), kReach2 = Reach(kOffsets2, 2), kReach4 = Reach(kOffsets4, 4);
+
+// Finite x, y, z and rhw, rhw > 0, x and y inside the guard band. Comparisons with NaN are false,
+// so the bounds reject NaN as well; evaluated without branches, as nearly every vertex passes.
 bool Usable(const Vertex& v) {
-  return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z) && std::isfinite(v.Rhw) &&
-         v.Rhw > 0.0f && std::fabs(double(v.X)) <= kGuardBand && std::fabs(double(v.Y)) <= kGuardBand;
+  constexpr float kMaxFloat = std::numeric_limits<float>::max();
+  constexpr float kBand = float(kGuardBand);
+  return (std::fabs(v.X) <= kBand) & (std::fabs(v.Y) <= kBand) & (std::fabs(v.Z) <= kMaxFloat) &
+         (v.Rhw > 0.0f) & (v.Rhw <= kMaxFloat);
 }
 
 // floor(v * 256 + 0.5) in double. Inside the guard band the sum lies within +-2^23 + 1, so the
@@ -29,8 +45,15 @@ int64_t Snap(float v) {
   return double(t) > s ? t - 1 : t;
 }
 
-// floor(a / 256) for any sign.
-int64_t FloorDiv256(int64_t a) { return a >= 0 ? a / kSubpixel : -((-a + kSubpixel - 1) / kSubpixel); }
+// floor(a / 256) for any sign (the shift is arithmetic).
+int64_t FloorDiv256(int64_t a) { return a >> kSubpixelBits; }
+
+// The edge from a to b, with the top-left rule's bias.
+EdgeFunction Edge(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+  const int64_t dx = bx - ax, dy = by - ay;
+  const bool topLeft = dy < 0 || (dy == 0 && dx > 0);
+  return {dx, dy, dy * ax - dx * ay - (topLeft ? 0 : 1)};
+}
 
 // Two doubles to float, saturating at the largest finite float: attributes may be any finite
 // float, and a steep plane of huge values must not overflow the conversion. maxpd and minpd give
@@ -76,7 +99,7 @@ SetupResult SetupTriangle(const Vertex& v0, const Vertex& v1, const Vertex& v2,
                           uint32_t cullMode, int samples, int targetWidth, int targetHeight,
                           int clipX0, int clipY0, int clipX1, int clipY1, TriangleSetup* out,
                           uint32_t planes) {
-  if (!Usable(v0) || !Usable(v1) || !Usable(v2)) return SetupResult::Rejected;
+  if (!(Usable(v0) & Usable(v1) & Usable(v2))) return SetupResult::Rejected;
   const Vertex* v[3] = {&v0, &v1, &v2};
   int64_t X[3], Y[3];
   for (int k = 0; k < 3; ++k) {
@@ -91,21 +114,16 @@ SetupResult SetupTriangle(const Vertex& v0, const Vertex& v1, const Vertex& v2,
   if (cullMode == CullCW && area2 > 0) return SetupResult::Culled;
 
   // Edges of the clockwise order a -> b, b -> c, c -> a; the interior is where all are >= 0.
-  int order[3] = {0, 1, 2};
-  if (area2 < 0) std::swap(order[1], order[2]);
-  for (int e = 0; e < 3; ++e) {
-    const int a = order[e], b = order[(e + 1) % 3];
-    const int64_t dx = X[b] - X[a], dy = Y[b] - Y[a];
-    const bool topLeft = dy < 0 || (dy == 0 && dx > 0);
-    out->Edges[e] = {dx, dy, dy * X[a] - dx * Y[a] - (topLeft ? 0 : 1)};
-  }
+  // a is vertex 0; b and c are vertices 1 and 2, swapped for a counter-clockwise triangle.
+  const bool ccw = area2 < 0;
+  const int64_t bx = ccw ? X[2] : X[1], by = ccw ? Y[2] : Y[1];
+  const int64_t cx = ccw ? X[1] : X[2], cy = ccw ? Y[1] : Y[2];
+  out->Edges[0] = Edge(X[0], Y[0], bx, by);
+  out->Edges[1] = Edge(bx, by, cx, cy);
+  out->Edges[2] = Edge(cx, cy, X[0], Y[0]);
 
   // Pixels whose samples may be covered, clipped to the target and the clip rectangle.
-  int reach = 0;
-  const SampleOffset* offsets = SampleOffsets(samples);
-  for (int s = 0; s < SampleCount(samples); ++s) {
-    reach = std::max({reach, std::abs(offsets[s].X), std::abs(offsets[s].Y)});
-  }
+  const int reach = samples == 4 ? kReach4 : (samples == 2 ? kReach2 : kReach1);
   const int64_t minX = std::min({X[0], X[1], X[2]}) - reach, maxX = std::max({X[0], X[1], X[2]}) + reach;
   const int64_t minY = std::min({Y[0], Y[1], Y[2]}) - reach, maxY = std::max({Y[0], Y[1], Y[2]}) + reach;
   const int64_t loX = std::max<int64_t>({-FloorDiv256(-minX), 0, clipX0});
