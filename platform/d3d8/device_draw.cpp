@@ -163,8 +163,12 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
                                 const uint8_t* data, UINT stride) {
   const uint64_t count = VertexCountFor(type, primitives);
 
-  // Decode into the back end's records, reusing the buffer from draw to draw.
+  // Decode into the back end's records, reusing the buffer from draw to draw, and note on the
+  // way whether every vertex can go to the back end as it is (every vertex is in a triangle, so
+  // that is whether every triangle can).
   Vertices.resize(count);
+  const int diffuseAt = layout.DiffuseOffset;
+  bool plain = true;
   for (uint64_t i = 0; i < count; ++i) {
     const uint8_t* p = data + i * stride;
     qm::raster::Vertex& v = Vertices[i];
@@ -172,7 +176,8 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
     v.Y = ReadFloat(p + 4);
     v.Z = ReadFloat(p + 8);
     v.Rhw = ReadFloat(p + 12);
-    if (layout.DiffuseOffset >= 0) std::memcpy(&v.Diffuse, p + layout.DiffuseOffset, 4);
+    plain &= VertexIsPlain(v);
+    if (diffuseAt >= 0) std::memcpy(&v.Diffuse, p + diffuseAt, 4);
     else v.Diffuse = 0xFFFFFFFF;
     for (int s = 0; s < 2; ++s) {
       if (layout.TexCoordOffset[s] < 0) {
@@ -205,9 +210,6 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
   }
 
   // Positions far outside the target, or not numbers at all, are clipped or dropped here.
-  bool plain = true;
-  for (size_t i = 0; plain && i + 2 < Vertices.size(); i += 3)
-    plain = TriangleIsPlain(Vertices[i], Vertices[i + 1], Vertices[i + 2]);
   std::vector<qm::raster::Vertex>* submit = &Vertices;
   if (!plain) {
     ClipScratch.clear();

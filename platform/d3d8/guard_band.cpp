@@ -71,11 +71,6 @@ int ClipAgainst(const Vertex* in, int n, Vertex* out, bool useX, float sign) {
 
 }  // namespace
 
-bool TriangleIsPlain(const Vertex& a, const Vertex& b, const Vertex& c) {
-  return PositionUsable(a) && PositionUsable(b) && PositionUsable(c) && InsideBand(a) &&
-         InsideBand(b) && InsideBand(c);
-}
-
 void AppendSafeTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
                         std::vector<Vertex>& out) {
   if (!PositionUsable(a) || !PositionUsable(b) || !PositionUsable(c)) return;

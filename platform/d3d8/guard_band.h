@@ -20,8 +20,14 @@ inline constexpr float TexCoordLimit = 65536.0f;
 void AppendSafeTriangle(const qm::raster::Vertex& a, const qm::raster::Vertex& b,
                         const qm::raster::Vertex& c, std::vector<qm::raster::Vertex>& out);
 
-// True when the triangle can go to the back end unchanged.
-bool TriangleIsPlain(const qm::raster::Vertex& a, const qm::raster::Vertex& b,
-                     const qm::raster::Vertex& c);
+// True when the vertex can go to the back end unchanged, so that a triangle of three such needs
+// no clipping: finite z and rhw, rhw > 0, x and y inside the guard band (comparisons with NaN
+// are false, so the band rejects NaN too). Without branches for the decoding loop, where nearly
+// every vertex passes.
+inline bool VertexIsPlain(const qm::raster::Vertex& v) {
+  constexpr float kMaxFloat = 3.40282346638528859812e+38f;
+  return (v.X >= -GuardBand) & (v.X <= GuardBand) & (v.Y >= -GuardBand) & (v.Y <= GuardBand) &
+         (v.Z >= -kMaxFloat) & (v.Z <= kMaxFloat) & (v.Rhw > 0.0f) & (v.Rhw <= kMaxFloat);
+}
 
 }  // namespace qm::d3d8

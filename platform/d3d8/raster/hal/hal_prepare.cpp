@@ -194,6 +194,12 @@ bool PrepareTriangle(const DrawRecord& d, const Vertex& v0, const Vertex& v1, co
         set < 2 && double(sm.Texture->Width) * sm.Texture->Height * t.TexArea[set] > t.ScreenArea;
     out->Linear[s] = (minify ? ss.MinFilter : ss.MagFilter) > FilterPoint;
   }
+  // One colour without perspective is flat, and its planes hold the channels themselves.
+  if (!t.Perspective && v0.Diffuse == v1.Diffuse && v1.Diffuse == v2.Diffuse) {
+    out->FlatDiffuse = true;
+    out->Diffuse = v0.Diffuse;
+    return true;
+  }
   out->FlatDiffuse = !t.Perspective;
   for (int c = 0; c < 4 && out->FlatDiffuse; ++c) {
     out->FlatDiffuse = t.Color[c].Dx == 0.0f && t.Color[c].Dy == 0.0f;
