@@ -6,6 +6,7 @@
 
 #include "platform/d3d8/raster/backend.h"
 #include "platform/d3d8/resource.h"
+#include "platform/d3d8/surface_memory.h"
 
 #include <vector>
 
@@ -69,7 +70,7 @@ class Surface final : public IDirect3DSurface8, public TrackedResource {
   int SampleCount;
   int RowPitch = 0;
   size_t PlaneBytes = 0;
-  std::vector<uint8_t> Pixels;
+  SurfaceBytes Pixels;
   ULONG Refs = 0;
   bool Locked = false;
 };

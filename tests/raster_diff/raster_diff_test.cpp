@@ -1,5 +1,6 @@
 // The differential test: random scenes drawn by the reference back end and by the fast one (with
-// 1, 2, 5 and one worker per hardware thread, binned, and drawn at submission) must leave
+// 1, 2, 5 and one worker per hardware thread, binned, and drawn at submission, the latter also
+// with the font kernels' four-pixel rows where the processor has wider ones) must leave
 // byte-identical targets. On a mismatch the scene is shrunk and printed with its first differing
 // pixel.
 //
@@ -14,6 +15,7 @@
 
 #include "platform/d3d8/raster/backend.h"
 #include "platform/d3d8/raster/hal/hal_backend.h"
+#include "platform/d3d8/raster/hal/hal_font_rows.h"
 #include "platform/d3d8/raster/hal/hal_worker_pool.h"
 #include "tests/raster_diff/random_scene.h"
 #include "tests/raster_diff/scene_shrink.h"
@@ -30,7 +32,16 @@ uint64_t EnvNumber(const char* name, uint64_t fallback) {
 struct HalVariant {
   const char* Name;
   hal::HalOptions Options;
+  bool FourPixelRows = false;  // the font kernels' four-pixel rows even where wider ones exist
 };
+
+// Runs a scene with the font kernels' four-pixel rows or with the widest the processor has.
+Result RunWith(const Scene& scene, Backend& backend, bool fourPixelRows) {
+  hal::SetWideFontRowsEnabled(!fourPixelRows);
+  Result r = RunScene(scene, backend);
+  hal::SetWideFontRowsEnabled(true);
+  return r;
+}
 
 class RasterDiff : public ::testing::Test {
  protected:
@@ -42,10 +53,12 @@ class RasterDiff : public ::testing::Test {
         {"HAL, 5 workers", {5, false}},
         {"HAL, one worker per hardware thread", {0, false}},
         {"HAL, immediate", {1, true}},
+        {"HAL, immediate, four-pixel rows", {1, true}, true},
     };
     for (const HalVariant& v : variants) {
       Names.push_back(v.Name);
       Hals.push_back(std::make_unique<hal::HalBackend>(v.Options));
+      FourPixelRows.push_back(v.FourPixelRows);
     }
   }
 
@@ -53,14 +66,15 @@ class RasterDiff : public ::testing::Test {
   bool Check(const Scene& scene, const std::string& origin) {
     const Result ref = RunScene(scene, *Ref);
     for (size_t k = 0; k < Hals.size(); ++k) {
-      const Result hal = RunScene(scene, *Hals[k]);
+      const bool narrow = FourPixelRows[k];
+      const Result hal = RunWith(scene, *Hals[k], narrow);
       if (FirstDifference(scene, ref, hal).empty()) continue;
       Backend& backend = *Hals[k];
       auto fails = [&](const Scene& s) {
-        return !FirstDifference(s, RunScene(s, *Ref), RunScene(s, backend)).empty();
+        return !FirstDifference(s, RunScene(s, *Ref), RunWith(s, backend, narrow)).empty();
       };
       const Scene small = Shrink(scene, fails);
-      const std::string where = FirstDifference(small, RunScene(small, *Ref), RunScene(small, backend));
+      const std::string where = FirstDifference(small, RunScene(small, *Ref), RunWith(small, backend, narrow));
       ADD_FAILURE() << Names[k] << " differs from REF (" << origin << "); smallest failing case:\n"
                     << Describe(small) << where;
       return false;
@@ -71,6 +85,7 @@ class RasterDiff : public ::testing::Test {
   std::unique_ptr<Backend> Ref;
   std::vector<std::unique_ptr<Backend>> Hals;
   std::vector<const char*> Names;
+  std::vector<bool> FourPixelRows;
 };
 
 TEST_F(RasterDiff, RandomScenesMatchTheReference) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/d3d8/raster/hal/hal_draw.h"
+#include "platform/d3d8/raster/hal/hal_font_rows.h"
 #include "platform/d3d8/raster/hal/hal_simd.h"
 #include "platform/d3d8/raster/hal/hal_texel_fetch.h"
 #include "platform/d3d8/raster/hal/hal_walk.h"
@@ -19,6 +20,28 @@ namespace {
 
 bool IsPair(uint32_t a1, uint32_t a2, uint32_t x, uint32_t y) {
   return (a1 == x && a2 == y) || (a1 == y && a2 == x);
+}
+
+// Cuts the pixel span first..last to the pixels whose texel column (col[x - base], monotonic
+// along the span) lies in lo..hi; false when none does (pixels may step over texels).
+bool TrimToTexels(const int32_t* col, int base, int lo, int hi, int* first, int* last) {
+  const int a = *first, b = *last;
+  const bool up = col[a - base] <= col[b - base];
+  auto before = [&](int x) { return up ? col[x - base] < lo : col[x - base] > hi; };  // left of the ink
+  auto after = [&](int x) { return up ? col[x - base] > hi : col[x - base] < lo; };   // right of it
+  // The guesses assume the texel column changes at an even rate along the span.
+  const int64_t span = b - a, run = up ? col[b - base] - col[a - base] : col[a - base] - col[b - base];
+  auto step = [&](int64_t texels) { return run > 0 ? int(texels * span / run) : 0; };
+  int g = std::clamp(a + step(up ? lo - col[a - base] : col[a - base] - hi), a, b + 1);
+  while (g > a && !before(g - 1)) --g;
+  while (g <= b && before(g)) ++g;
+  if (g > b || after(g)) return false;
+  int h = std::clamp(b - step(up ? col[b - base] - hi : lo - col[b - base]), g, b);
+  while (h < b && !after(h + 1)) ++h;
+  while (after(h)) --h;  // stops at g at the latest
+  *first = g;
+  *last = h;
+  return true;
 }
 
 template <Kernel K, uint32_t Format, bool Blend, int TargetBits>
@@ -88,10 +111,11 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
   // (the row's bounds check reads it so); and for each group of four, whether its four wrapped
   // columns are neighbours, which one load fetches.
   constexpr int kMaxColumns = 512;
-  alignas(16) int32_t colU[kMaxColumns];
+  // (Eight-pixel groups: the wide rows read the table a group at a time.)
+  alignas(32) int32_t colU[kMaxColumns];
   int32_t colRun[kMaxColumns / 4];  // the group's first wrapped column, -1 when not neighbours
-  const int colBase = x0 & ~3;
-  const int colCount = (x1 | 3) - colBase + 1;
+  const int colBase = x0 & ~7;
+  const int colCount = (x1 | 7) - colBase + 1;
   const bool colTable = axisAligned && x0 <= x1 && colCount <= kMaxColumns;
   auto columns = [&](const TriangleSetup& s, int32_t* out, int32_t* run) {
     const __m128 a = _mm_set1_ps(s.Tex[sm.TexSet][0].A), dx = _mm_set1_ps(s.Tex[sm.TexSet][0].Dx);
@@ -126,7 +150,7 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
   if (rowTable) rows(t, rowV);
   if (other) {
     if (!colTable || !rowTable) return false;
-    alignas(16) int32_t otherU[kMaxColumns];
+    alignas(32) int32_t otherU[kMaxColumns];
     alignas(16) int32_t otherV[kMaxRows];
     columns(other->Setup, otherU, nullptr);
     rows(other->Setup, otherV);
@@ -134,6 +158,26 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
         std::memcmp(rowV, otherV, sizeof(int32_t) * size_t(rowCount)) != 0) {
       return false;
     }
+  }
+
+  // Eight pixels a step where the processor can and the column table gives every texel.
+  FontRowParams wide;
+  const FontRowFn wideRow = TargetBits == 32 && colTable ? ChooseWideFontRow(K, Format, Blend) : nullptr;
+  if (wideRow) {
+    wide.ColU = colU;
+    wide.ColBase = colBase;
+    wide.MaskU = sm.MaskU;
+    wide.TargetWidth = color.Width;
+    wide.XBits = color.Format == FormatX8R8G8B8;
+    wide.Diffuse = tri.Diffuse;
+    wide.TextureFactor = state.TextureFactor;
+    wide.Dot3Color2X = d.Dot3Color2X;
+    wide.Dot3AlphaMode = d.Dot3AlphaMode;
+    wide.AlphaTest = alphaTest;
+    wide.AlphaFunc = alphaFunc;
+    wide.AlphaRef = state.AlphaRef;
+    wide.ZeroKills = zeroKills;
+    wide.ZeroWrites = zeroWrites;
   }
 
   auto drawRow = [&](int j, int first, int last) {
@@ -175,17 +219,12 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
       if (truncates && zeroKills && !zeroWrites) {
         int inkFirst, inkLast;
         if (!InkBounds<Format>(texRow, ua, ub, &inkFirst, &inkLast)) return;
-        if (colTable) {
-          auto outside = [&](int x) {
-            const int u = colU[x - colBase];
-            return u < inkFirst || u > inkLast;
-          };
-          // (When pixels step over texels, none may read an inked one.)
-          while (first <= last && outside(first)) ++first;
-          if (first > last) return;
-          while (outside(last)) --last;  // stops at `first` at the latest
-        }
+        if (colTable && !TrimToTexels(colU, colBase, inkFirst, inkLast, &first, &last)) return;
       }
+    }
+    if (wideRow) {
+      wideRow(wide, dstRow, texRow, first, last);
+      return;
     }
     const int g0 = first & ~3;
     __m128 fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(g0 - t.OriginX), lane0123));

@@ -101,6 +101,12 @@ __attribute__((always_inline)) inline bool InkBounds(const uint8_t* row, int a, 
     };
     int first = -1;
     int k = a;
+    // Two loads a step until the ink is near (a glyph cell's rows are mostly empty).
+    for (; k + 2 * perLoad - 1 <= b; k += 2 * perLoad) {
+      const __m128i v = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + size_t(k) * bpp)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + size_t(k + perLoad) * bpp)));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, alpha), _mm_setzero_si128())) != 0xFFFF) break;
+    }
     for (; k + perLoad - 1 <= b; k += perLoad) {
       if (const unsigned m = inked(k)) {
         first = k + __builtin_ctz(m) / bpp;
@@ -108,10 +114,17 @@ __attribute__((always_inline)) inline bool InkBounds(const uint8_t* row, int a, 
       }
     }
     if (first < 0) {
-      for (; k <= b && first < 0; ++k) {
-        if (texelInked(k)) first = k;
+      if (b - a + 1 >= perLoad) {
+        // The last load ends at b; what it shares with the ones before has no ink.
+        const unsigned m = inked(b - perLoad + 1);
+        if (!m) return false;
+        first = b - perLoad + 1 + __builtin_ctz(m) / bpp;
+      } else {
+        for (; k <= b && first < 0; ++k) {
+          if (texelInked(k)) first = k;
+        }
+        if (first < 0) return false;
       }
-      if (first < 0) return false;
     }
     int last = -1;
     k = b;
@@ -120,6 +133,11 @@ __attribute__((always_inline)) inline bool InkBounds(const uint8_t* row, int a, 
         last = k - perLoad + 1 + (31 - __builtin_clz(m)) / bpp;
         break;
       }
+    }
+    if (last < 0 && k - perLoad + 1 >= a) {
+      // A load ending at k: its texels before `first` have no ink, and `first` has.
+      const unsigned m = inked(k - perLoad + 1);
+      last = k - perLoad + 1 + (31 - __builtin_clz(m)) / bpp;
     }
     for (; last < 0; --k) {
       if (texelInked(k)) last = k;  // ends at `first` at the latest

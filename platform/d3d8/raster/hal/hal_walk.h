@@ -107,6 +107,67 @@ inline void WalkRows(const TriangleSetup& t, const Rect& tile, Row&& row) {
   }
 }
 
+namespace walk_detail {
+
+// Two triangles that are the halves of an axis-aligned rectangle, cut along one diagonal: each
+// has one horizontal edge, one vertical edge and the diagonal, the two diagonals are one edge
+// in opposite directions (their functions add up to -1, so every sample lies on exactly one
+// side) and the boxes agree. A sample is then covered by one of the two exactly when it passes
+// the four outer edges, so every row's covered pixels are one interval between the two vertical
+// edges, the same on every row that passes the two horizontal ones. Calls row(j, first, last)
+// for those rows and returns true; false (nothing called) when the pair is not such a rectangle.
+template <typename Row>
+inline bool RectangleRows(const TriangleSetup& a, const TriangleSetup& b, const Rect& tile, Row&& row) {
+  if (a.MinX != b.MinX || a.MaxX != b.MaxX || a.MinY != b.MinY || a.MaxY != b.MaxY) return false;
+  const EdgeFunction* horizontal[2];
+  const EdgeFunction* vertical[2];
+  const EdgeFunction* diagonal[2];
+  const TriangleSetup* halves[2] = {&a, &b};
+  for (int h = 0; h < 2; ++h) {
+    int nh = 0, nv = 0, nd = 0;
+    for (const EdgeFunction& e : halves[h]->Edges) {
+      if (e.Dy == 0 && e.Dx != 0) {
+        horizontal[h] = &e;
+        ++nh;
+      } else if (e.Dx == 0 && e.Dy != 0) {
+        vertical[h] = &e;
+        ++nv;
+      } else if (e.Dx != 0 && e.Dy != 0) {
+        diagonal[h] = &e;
+        ++nd;
+      }
+    }
+    if (nh != 1 || nv != 1 || nd != 1) return false;
+  }
+  if (diagonal[0]->Dx != -diagonal[1]->Dx || diagonal[0]->Dy != -diagonal[1]->Dy ||
+      diagonal[0]->C + diagonal[1]->C != -1) {
+    return false;
+  }
+  const int x0 = std::max(a.MinX, tile.X1), x1 = std::min(a.MaxX, tile.X2 - 1);
+  const int y0 = std::max(a.MinY, tile.Y1), y1 = std::min(a.MaxY, tile.Y2 - 1);
+  // A vertical edge bounds the column alike on every row (its step is zero).
+  EdgeBound v[2];
+  v[0].Start(*vertical[0], y0);
+  v[1].Start(*vertical[1], y0);
+  if (v[0].Kind == v[1].Kind) return false;
+  if (x0 > x1 || y0 > y1) return true;
+  const EdgeBound& upper = v[0].Kind > 0 ? v[0] : v[1];
+  const EdgeBound& lower = v[0].Kind > 0 ? v[1] : v[0];
+  const int64_t lo = std::max<int64_t>(x0, -lower.Q), hi = std::min<int64_t>(x1, upper.Q);
+  if (lo > hi) return true;
+  EdgeBound h0, h1;
+  h0.Start(*horizontal[0], y0);
+  h1.Start(*horizontal[1], y0);
+  for (int j = y0; j <= y1; ++j) {
+    if (h0.Q >= 0 && h1.Q >= 0) row(j, int(lo), int(hi));
+    h0.Q += h0.StepQ;
+    h1.Q += h1.StepQ;
+  }
+  return true;
+}
+
+}  // namespace walk_detail
+
 // WalkRows over two triangles at once (a glyph quad's halves): a row where the two intervals
 // meet end to end is one interval; elsewhere each triangle's interval is its own call, the
 // first triangle's first, so that a pixel both cover is drawn in the order they were given.
@@ -147,6 +208,7 @@ inline void WalkRowsPair(const TriangleSetup& a, const TriangleSetup& b, const R
       return true;
     }
   };
+  if (RectangleRows(a, b, tile, row)) return;
   Side sa, sb;
   sa.Start(a, tile);
   sb.Start(b, tile);
