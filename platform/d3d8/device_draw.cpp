@@ -167,11 +167,16 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
   // way whether every vertex can go to the back end as it is (every vertex is in a triangle, so
   // that is whether every triangle can).
   Vertices.resize(count);
+  // The layout in locals: stores into the vertices could otherwise alias it, and it would be
+  // read again for every vertex.
   const int diffuseAt = layout.DiffuseOffset;
+  const int texAt[2] = {layout.TexCoordOffset[0], layout.TexCoordOffset[1]};
+  const bool texV[2] = {layout.TexCoordSize[0] >= 2, layout.TexCoordSize[1] >= 2};
   bool plain = true;
+  qm::raster::Vertex* out = Vertices.data();
   for (uint64_t i = 0; i < count; ++i) {
     const uint8_t* p = data + i * stride;
-    qm::raster::Vertex& v = Vertices[i];
+    qm::raster::Vertex& v = out[i];
     v.X = ReadFloat(p);
     v.Y = ReadFloat(p + 4);
     v.Z = ReadFloat(p + 8);
@@ -180,13 +185,13 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
     if (diffuseAt >= 0) std::memcpy(&v.Diffuse, p + diffuseAt, 4);
     else v.Diffuse = 0xFFFFFFFF;
     for (int s = 0; s < 2; ++s) {
-      if (layout.TexCoordOffset[s] < 0) {
+      if (texAt[s] < 0) {
         v.Tex[s][0] = v.Tex[s][1] = 0.0f;
         continue;
       }
-      const uint8_t* t = p + layout.TexCoordOffset[s];
+      const uint8_t* t = p + texAt[s];
       v.Tex[s][0] = SafeTexCoord(ReadFloat(t));
-      v.Tex[s][1] = layout.TexCoordSize[s] >= 2 ? SafeTexCoord(ReadFloat(t + 4)) : 0.0f;
+      v.Tex[s][1] = texV[s] ? SafeTexCoord(ReadFloat(t + 4)) : 0.0f;
     }
   }
 
