@@ -37,13 +37,15 @@ bool SharesTwoCorners(const Vertex* a, const Vertex* b) {
   return shared >= 2;
 }
 
-// Strip edges fall on multiples of 16 pixels: whole groups of four, and no cache line of a 32-bit
-// target written by two workers.
-constexpr int kStripAlign = 16;
+// Strip edges fall on multiples of four pixels, between the SIMD path's groups.
+constexpr int kStripAlign = 4;
+// Strips per worker: more than one, so that a worker that is slow (a busy machine) has the last
+// of its strips taken over by the others.
+constexpr int kStripsPerWorker = 1;
 
 // The work estimate, in units of about one pixel drawn: a triangle costs its set-up, each of its
-// rows, and half of its box's pixels; a clear a fraction of its pixels. Only the balance between
-// the strips depends on it.
+// rows, and half of its box's pixels; a clear a fraction of its pixels. Only the strip edges
+// depend on it.
 constexpr float kTriangleCost = 64.0f;
 constexpr float kRowCost = 6.0f;
 constexpr float kClearPixelCost = 0.125f;
@@ -82,12 +84,24 @@ void HalBackend::UseTarget(const Target& target) {
   GridWidth_ = grid.Width;
   GridHeight_ = grid.Height;
   ColumnCost_.assign(size_t(std::max(GridWidth_, 0)) + 1, 0.0f);
+  CrossCost_.assign(size_t(std::max(GridWidth_, 0)) + 1, 0.0f);
+  // Set-up snaps a vertex by at most 1/512 pixel and reaches out to the farthest sample offset.
+  int reach = 0;
+  const SampleOffset* offsets = SampleOffsets(grid.Samples);
+  for (int s = 0; s < SampleCount(grid.Samples); ++s) {
+    reach = std::max({reach, std::abs(offsets[s].X), std::abs(offsets[s].Y)});
+  }
+  BoxMargin_ = double(reach + 1) / kSubpixel;
 }
 
-void HalBackend::AddCost(int x0, int x1, float cost) {
+void HalBackend::AddCost(int x0, int x1, float cost, float crossing) {
   const float perColumn = cost / float(x1 - x0 + 1);
   ColumnCost_[size_t(x0)] += perColumn;
   ColumnCost_[size_t(x1) + 1] -= perColumn;
+  if (x0 < x1) {
+    CrossCost_[size_t(x0) + 1] += crossing;
+    CrossCost_[size_t(x1) + 1] -= crossing;
+  }
 }
 
 void HalBackend::Clear(const Target& target, uint32_t flags, uint32_t color, float z,
@@ -135,7 +149,7 @@ void HalBackend::Clear(const Target& target, uint32_t flags, uint32_t color, flo
     if (c.Area.X1 >= c.Area.X2 || c.Area.Y1 >= c.Area.Y2) continue;
     Order_.push_back(uint32_t(Clears_.size()) | kClearItem);
     Clears_.push_back(c);
-    AddCost(c.Area.X1, c.Area.X2 - 1, float(c.Area.X2 - c.Area.X1) * float(c.Area.Y2 - c.Area.Y1) * kClearPixelCost);
+    AddCost(c.Area.X1, c.Area.X2 - 1, float(c.Area.X2 - c.Area.X1) * float(c.Area.Y2 - c.Area.Y1) * kClearPixelCost, 0.0f);
   }
 }
 
@@ -202,9 +216,9 @@ void HalBackend::DrawTriangleList(const Target& target, const DrawState& state,
   Pending_.insert(Pending_.end(), vertices, vertices + 3 * triangles);
   TriangleCount_ += triangles;
   Order_.push_back(uint32_t(drawIndex));
-  // A pixel's samples lie within half a pixel of its centre and snapping moves a vertex by less
-  // than 1/256: two pixels of margin bound every pixel set-up can visit. A triangle set-up
-  // rejects (a coordinate not finite or past the guard band) may get any box: it draws nothing.
+  // The box of the pixel centres within BoxMargin_ of the vertices' box: all that set-up may
+  // visit. A triangle set-up rejects (a coordinate not finite or past the guard band) may get
+  // any box: it draws nothing.
   const float limit = float(kGuardBand);
   for (size_t k = 0; k < triangles; ++k) {
     const Vertex* v = vertices + 3 * k;
@@ -212,13 +226,14 @@ void HalBackend::DrawTriangleList(const Target& target, const DrawState& state,
     const float y0 = std::min({v[0].Y, v[1].Y, v[2].Y}), y1 = std::max({v[0].Y, v[1].Y, v[2].Y});
     Box b{0, 0, -1, -1};
     if (x0 >= -limit && x1 <= limit && y0 >= -limit && y1 <= limit) {
-      b = {std::max(int(std::floor(x0)) - 2, 0), std::max(int(std::floor(y0)) - 2, 0),
-           std::min(int(std::ceil(x1)) + 2, GridWidth_ - 1), std::min(int(std::ceil(y1)) + 2, GridHeight_ - 1)};
+      b = {std::max(int(std::ceil(x0 - BoxMargin_)), 0), std::max(int(std::ceil(y0 - BoxMargin_)), 0),
+           std::min(int(std::floor(x1 + BoxMargin_)), GridWidth_ - 1),
+           std::min(int(std::floor(y1 + BoxMargin_)), GridHeight_ - 1)};
     }
     Boxes_.push_back(b);
     if (b.X0 <= b.X1 && b.Y0 <= b.Y1) {
       const float w = float(b.X1 - b.X0 + 1), h = float(b.Y1 - b.Y0 + 1);
-      AddCost(b.X0, b.X1, kTriangleCost + h * (kRowCost + 0.5f * w));
+      AddCost(b.X0, b.X1, kTriangleCost + h * (kRowCost + 0.5f * w), kTriangleCost + h * kRowCost);
     }
   }
 }
@@ -264,28 +279,54 @@ void HalBackend::RunStrip(const Rect& strip, Scratch& scratch) {
 void HalBackend::ChooseStrips(int count) {
   Strips_.clear();
   const int width = GridWidth_, height = GridHeight_;
-  count = std::min(count, (width + kStripAlign - 1) / kStripAlign);
+  count = std::min(count, width / kStripAlign);
   if (count <= 1) {
     Strips_.push_back({0, 0, width, height});
     return;
   }
-  double total = 0;
-  float running = 0;
-  for (int x = 0; x < width; ++x) {
-    running += ColumnCost_[size_t(x)];
-    ColumnCost_[size_t(x)] = std::max(running, 0.0f);  // now the cost of column x itself
-    total += ColumnCost_[size_t(x)];
-  }
-  // Cut where the running sum passes each share, at the nearest strip edge.
-  int x0 = 0, x = 0;
+  // From differences to sums: ColumnCost_[x] the work left of column x, CrossCost_[x] what an
+  // edge there adds.
+  float density = 0, crossing = 0;
   double sum = 0;
+  for (int x = 0; x < width; ++x) {
+    density += ColumnCost_[size_t(x)];
+    ColumnCost_[size_t(x)] = float(sum);
+    sum += std::max(density, 0.0f);
+    crossing += CrossCost_[size_t(x)];
+    CrossCost_[size_t(x)] = std::max(crossing, 0.0f);
+  }
+  ColumnCost_[size_t(width)] = float(sum);
+  const double total = sum;
+  // Each edge near where the work left of it reaches its share, where the imbalance and half of
+  // what it cuts through (each side does its part of that) add up to the least; with no work,
+  // equal widths.
+  const double slack = total / count / 4;
+  int x0 = 0;
   for (int k = 1; k < count; ++k) {
-    const double share = total * k / count;
-    while (x < width && sum + ColumnCost_[size_t(x)] <= share) sum += ColumnCost_[size_t(x++)];
-    const int cut = std::max((x + kStripAlign / 2) / kStripAlign * kStripAlign, x0 + kStripAlign);
-    if (cut >= width) break;
+    const int lo = x0 + kStripAlign, hi = (width - kStripAlign * (count - k)) / kStripAlign * kStripAlign;
+    if (lo > hi) break;
+    int cut;
+    if (total <= 0) {
+      cut = width * k / count / kStripAlign * kStripAlign;
+    } else {
+      const double share = total * k / count;
+      int mid = x0;
+      while (mid < width && ColumnCost_[size_t(mid)] < share) ++mid;
+      mid = std::clamp(mid / kStripAlign * kStripAlign, lo, hi);
+      cut = mid;
+      double best = -1;
+      auto consider = [&](int c) {
+        const double score = std::abs(ColumnCost_[size_t(c)] - share) + 0.5 * CrossCost_[size_t(c)];
+        if (best < 0 || score < best) {
+          best = score;
+          cut = c;
+        }
+      };
+      for (int c = mid; c >= lo && share - ColumnCost_[size_t(c)] <= slack; c -= kStripAlign) consider(c);
+      for (int c = mid + kStripAlign; c <= hi && ColumnCost_[size_t(c)] - share <= slack; c += kStripAlign) consider(c);
+    }
+    cut = std::clamp(cut, lo, hi);
     Strips_.push_back({x0, 0, cut, height});
-    while (x < cut) sum += ColumnCost_[size_t(x++)];
     x0 = cut;
   }
   Strips_.push_back({x0, 0, width, height});
@@ -293,7 +334,7 @@ void HalBackend::ChooseStrips(int count) {
 
 void HalBackend::Flush() {
   if (!PassOpen_) return;
-  ChooseStrips(Pool_.Participants());
+  ChooseStrips(Pool_.Participants() * kStripsPerWorker);
   Pool_.ParallelFor(int(Strips_.size()), [this](int k, int participant) {
     RunStrip(Strips_[size_t(k)], Scratch_[size_t(participant)]);
   });

@@ -60,8 +60,8 @@ class HalBackend final : public Backend {
  private:
   static constexpr uint32_t kClearItem = 0x80000000u;
 
-  // A triangle's pixels lie inside its box, inclusive (found from its vertices before set-up,
-  // with a margin; X1 < X0 when it plainly misses the target).
+  // A triangle's pixels lie inside its box, inclusive (found from its vertices before set-up;
+  // X1 < X0 when it plainly misses the target).
   struct Box {
     int X0, Y0, X1, Y1;
   };
@@ -73,9 +73,11 @@ class HalBackend final : public Backend {
   // Starts collecting for `target` unless that is the target already being collected for.
   void UseTarget(const Target& target);
   void Flush();
-  // Adds an item's estimated work, spread evenly over its columns.
-  void AddCost(int x0, int x1, float cost);
-  // Cuts the target into at most `count` strips of about equal estimated work (Strips_).
+  // Adds an item's estimated work, spread evenly over its columns, and what a strip edge
+  // through it would add.
+  void AddCost(int x0, int x1, float cost, float crossing);
+  // Cuts the target into at most `count` strips of about equal estimated work, each edge where
+  // it cuts through little (Strips_).
   void ChooseStrips(int count);
   // Sets up and draws every queued clear and triangle inside `strip`.
   void RunStrip(const Rect& strip, Scratch& scratch);
@@ -99,6 +101,10 @@ class HalBackend final : public Backend {
   // The pass's estimated work per column, as differences from the column before (ColumnCost_[x]
   // minus ColumnCost_[x - 1] of the running sum): two additions per item.
   std::vector<float> ColumnCost_;
+  // What an edge between columns x - 1 and x adds to the work, as differences likewise: the
+  // start-up and rows of the triangles it cuts through, done on both sides.
+  std::vector<float> CrossCost_;
+  double BoxMargin_ = 0;  // pixels: sample offsets and snapping
   std::vector<Rect> Strips_;
   std::unique_ptr<Scratch[]> Scratch_;         // one per participant
   // Immediate drawing: the X8R8G8B8 target cleared whole since the last Finish(), whose X bits

@@ -50,13 +50,19 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::RunItems(int participant) {
+  // Its own share from the front, then the others' from the back: what is taken from another
+  // participant is what it would have come to last.
   const int n = Participants();
   for (int k = 0; k < n; ++k) {
-    Share& share = Shares_[size_t((participant + k) % n)];
+    std::atomic<uint64_t>& range = Shares_[size_t((participant + k) % n)].Range;
+    uint64_t r = range.load(std::memory_order_relaxed);
     for (;;) {
-      const int i = share.Next.fetch_add(1, std::memory_order_relaxed);
-      if (i >= share.End) break;
-      (*Body_)(i, participant);
+      const uint32_t front = uint32_t(r), back = uint32_t(r >> 32);
+      if (front >= back) break;
+      const uint64_t taken = k == 0 ? r + 1 : r - (uint64_t(1) << 32);
+      if (!range.compare_exchange_weak(r, taken, std::memory_order_relaxed)) continue;
+      (*Body_)(int(k == 0 ? front : back - 1), participant);
+      r = range.load(std::memory_order_relaxed);
     }
   }
 }
@@ -75,8 +81,8 @@ void WorkerPool::ParallelFor(int count, const std::function<void(int, int)>& bod
   Body_ = &body;
   const int n = Participants();
   for (int p = 0; p < n; ++p) {
-    Shares_[size_t(p)].Next.store(int(int64_t(count) * p / n), std::memory_order_relaxed);
-    Shares_[size_t(p)].End = int(int64_t(count) * (p + 1) / n);
+    const uint64_t front = uint64_t(int64_t(count) * p / n), back = uint64_t(int64_t(count) * (p + 1) / n);
+    Shares_[size_t(p)].Range.store(back << 32 | front, std::memory_order_relaxed);
   }
   const uint64_t generation = Generation_.load(std::memory_order_relaxed) + 1;
   Loop_.store(generation << 32, std::memory_order_release);

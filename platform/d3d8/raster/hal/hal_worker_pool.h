@@ -1,9 +1,10 @@
 // A small fixed pool of worker threads for the fast back end. Work is handed out as a parallel
 // loop over item indices, cut into one contiguous share per participant (the calling thread
-// included): each takes the indices of its own share first and then those left in the others',
-// each share through an atomic counter, so the pool never queues closures or allocates per call.
-// Item k of a loop of as many items as participants is thus normally run by participant k, frame
-// after frame, and the memory it writes stays in that core's cache. A frame's loop lasts well under a millisecond, so workers spin briefly for the next loop
+// included): each takes the indices of its own share from the front and then those left in the
+// others' from the back, each share one atomic word, so the pool never queues closures or
+// allocates per call. The same items thus normally go to the same participant loop after loop,
+// and the memory they write stays in that core's cache, while a participant that is slow (or
+// late) has the end of its share taken over by the others. A frame's loop lasts well under a millisecond, so workers spin briefly for the next loop
 // before they sleep. The caller never waits for a worker that has not joined the loop: once
 // every item is taken it closes the loop and waits only for the items still being worked on, so
 // a worker that wakes late (a busy machine) costs nothing.
@@ -51,10 +52,10 @@ class WorkerPool {
   int Sleepers_ = 0;                     // workers waiting on Wake_ (under Mutex_)
   bool CallerWaits_ = false;             // the caller waits on Done_ (under Mutex_)
 
-  // One participant's share of the open loop: the next index to take and the end.
+  // One participant's share of the open loop: the indices front..back-1 not yet taken, as
+  // back << 32 | front.
   struct alignas(64) Share {
-    std::atomic<int> Next{0};
-    int End = 0;
+    std::atomic<uint64_t> Range{0};
   };
   const std::function<void(int, int)>* Body_ = nullptr;
   std::unique_ptr<Share[]> Shares_;
