@@ -19,8 +19,8 @@
 // every pixel of the frame is written when an iteration ends.
 //
 //   SyntheticFrame/REF, SyntheticFrame/HAL/1, SyntheticFrame/HAL/0, SyntheticFrame/HAL/1/1920x1080
-//   SyntheticFrame/HAL/1/Deferred    one thread, binning until Finish() instead of drawing at
-//                                    submission (what one worker does by default)
+//   SyntheticFrame/HAL/1/Deferred    one thread, queueing until Finish() and drawing the frame as
+//                                    one strip instead of drawing at submission
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

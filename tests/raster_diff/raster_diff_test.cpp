@@ -101,10 +101,11 @@ TEST_F(RasterDiff, RandomScenesMatchTheReference) {
   }
 }
 
-// Many glyph-sized quads over a demo-sized target: every tile boundary and the binning of
-// triangles that straddle tiles.
-TEST_F(RasterDiff, FontQuadsAcrossTiles) {
-  for (uint64_t i = 0; i < 6; ++i) {
+// Many glyph-sized quads over a demo-sized target, too many for any strip edge to miss them all:
+// quads cut by the edges between the workers' strips, in the scene's random state and (every
+// other case) in the atlas font's, whose quads are drawn a pair of triangles at a time.
+TEST_F(RasterDiff, FontQuadsAcrossStrips) {
+  for (uint64_t i = 0; i < 8; ++i) {
     Scene scene = MakeScene(1000 + i, false);
     scene.Width = 760;
     scene.Height = 265;
@@ -126,6 +127,37 @@ TEST_F(RasterDiff, FontQuadsAcrossTiles) {
     }
     if (!scene.Textures.empty()) {
       for (int s = 0; s < 2; ++s) quads.TextureIndex[s] = 0;
+    }
+    if (i % 2) {
+      TextureData atlas;
+      atlas.Width = atlas.Height = 64;
+      atlas.Pitch = 128;
+      atlas.Format = FormatA4R4G4B4;
+      for (int t = 0; t < 64 * 64; ++t) {
+        const uint16_t texel = uint16_t((t * 2654435761u) >> 16);  // alpha 0 in about one texel of 16
+        atlas.Bytes.push_back(uint8_t(texel));
+        atlas.Bytes.push_back(uint8_t(texel >> 8));
+      }
+      scene.Textures.push_back(atlas);
+      DrawState& st = quads.State;
+      st = DrawState{};
+      st.AlphaBlendEnable = true;
+      st.SrcBlend = BlendSrcAlpha;
+      st.DestBlend = BlendInvSrcAlpha;
+      st.AlphaTestEnable = true;
+      st.AlphaRef = 8;
+      st.AlphaFunc = CmpGreaterEqual;
+      st.DitherEnable = i % 4 == 1;
+      st.Stages[0].ColorOp = st.Stages[0].AlphaOp = TopModulate;
+      st.Stages[0].ColorArg1 = st.Stages[0].AlphaArg1 = TaTexture;
+      st.Stages[0].ColorArg2 = st.Stages[0].AlphaArg2 = TaDiffuse;
+      st.Stages[1].ColorOp = st.Stages[1].AlphaOp = TopDisable;
+      for (int& t : quads.TextureIndex) t = -1;
+      quads.TextureIndex[0] = int(scene.Textures.size()) - 1;
+      // Some quads a fraction of a pixel off the grid: their boxes overlap their neighbours'.
+      for (size_t v = 0; v < quads.Vertices.size(); v += 12) {
+        for (size_t c = v; c < v + 6; ++c) quads.Vertices[c].X += 0.375f;
+      }
     }
     scene.Commands.push_back(quads);
     if (!Check(scene, "font quads " + std::to_string(i))) break;

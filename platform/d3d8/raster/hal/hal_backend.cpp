@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -37,11 +38,16 @@ bool SharesTwoCorners(const Vertex* a, const Vertex* b) {
   return shared >= 2;
 }
 
-// Strip edges fall on multiples of four pixels, between the SIMD path's groups.
+// Strip edges fall on multiples of four pixels, between the SIMD path's groups. One strip per
+// worker: each edge through a line of glyphs costs the rows of the glyphs it cuts twice (more
+// strips for a finer balance were measured slower on the demo's frame).
 constexpr int kStripAlign = 4;
-// Strips per worker: more than one, so that a worker that is slow (a busy machine) has the last
-// of its strips taken over by the others.
-constexpr int kStripsPerWorker = 1;
+// Weights are learnt from passes whose strips all took at least this long (shorter times say more
+// about the clock than about the workers), a part of the way each time, and kept within a factor
+// of kMaxWeight of the mean.
+constexpr double kLearnMicros = 30.0;
+constexpr double kLearnRate = 0.5;
+constexpr double kMaxWeight = 4.0;
 
 // The work estimate, in units of about one pixel drawn: a triangle costs its set-up, each of its
 // rows, and half of its box's pixels; a clear a fraction of its pixels. Only the strip edges
@@ -59,7 +65,8 @@ bool Meets(const Rect& strip, int x0, int y0, int x1, int y1) {
 HalBackend::HalBackend(const HalOptions& options)
     : Immediate_(options.Immediate),
       Pool_(options.Immediate ? 1 : (options.Workers > 0 ? options.Workers : HardwareThreads())),
-      Scratch_(std::make_unique<Scratch[]>(size_t(Pool_.Participants()))) {}
+      Scratch_(std::make_unique<Scratch[]>(size_t(Pool_.Participants()))),
+      StripWeight_(size_t(Pool_.Participants()), 1.0) {}
 
 // Work still queued is dropped: its memory need only live until a Finish() that never came.
 HalBackend::~HalBackend() {
@@ -276,10 +283,10 @@ void HalBackend::RunStrip(const Rect& strip, Scratch& scratch) {
   }
 }
 
-void HalBackend::ChooseStrips(int count) {
+void HalBackend::ChooseStrips() {
   Strips_.clear();
   const int width = GridWidth_, height = GridHeight_;
-  count = std::min(count, width / kStripAlign);
+  const int count = std::min(Pool_.Participants(), width / kStripAlign);
   if (count <= 1) {
     Strips_.push_back({0, 0, width, height});
     return;
@@ -297,19 +304,23 @@ void HalBackend::ChooseStrips(int count) {
   }
   ColumnCost_[size_t(width)] = float(sum);
   const double total = sum;
+  double weights = 0;
+  for (int k = 0; k < count; ++k) weights += StripWeight_[size_t(k)];
   // Each edge near where the work left of it reaches its share, where the imbalance and half of
   // what it cuts through (each side does its part of that) add up to the least; with no work,
   // equal widths.
   const double slack = total / count / 4;
   int x0 = 0;
+  double before = 0;  // the weights of the strips left of the edge
   for (int k = 1; k < count; ++k) {
+    before += StripWeight_[size_t(k - 1)];
     const int lo = x0 + kStripAlign, hi = (width - kStripAlign * (count - k)) / kStripAlign * kStripAlign;
     if (lo > hi) break;
     int cut;
     if (total <= 0) {
       cut = width * k / count / kStripAlign * kStripAlign;
     } else {
-      const double share = total * k / count;
+      const double share = total * before / weights;
       int mid = x0;
       while (mid < width && ColumnCost_[size_t(mid)] < share) ++mid;
       mid = std::clamp(mid / kStripAlign * kStripAlign, lo, hi);
@@ -332,12 +343,34 @@ void HalBackend::ChooseStrips(int count) {
   Strips_.push_back({x0, 0, width, height});
 }
 
+void HalBackend::LearnWeights() {
+  const size_t n = Strips_.size();
+  if (n != StripWeight_.size()) return;
+  double mean = 0;
+  for (size_t k = 0; k < n; ++k) {
+    if (StripRunner_[k] != int(k) || StripTime_[k] < kLearnMicros) return;  // taken over, or short
+    mean += StripTime_[k] / double(n);
+  }
+  double sum = 0;
+  for (size_t k = 0; k < n; ++k) {
+    StripWeight_[k] *= std::pow(mean / StripTime_[k], kLearnRate);
+    sum += StripWeight_[k];
+  }
+  for (double& w : StripWeight_) w = std::clamp(w * double(n) / sum, 1.0 / kMaxWeight, kMaxWeight);
+}
+
 void HalBackend::Flush() {
   if (!PassOpen_) return;
-  ChooseStrips(Pool_.Participants() * kStripsPerWorker);
+  ChooseStrips();
+  StripRunner_.assign(Strips_.size(), -1);
+  StripTime_.assign(Strips_.size(), 0.0);
   Pool_.ParallelFor(int(Strips_.size()), [this](int k, int participant) {
+    const auto start = std::chrono::steady_clock::now();
     RunStrip(Strips_[size_t(k)], Scratch_[size_t(participant)]);
+    StripRunner_[size_t(k)] = participant;
+    StripTime_[size_t(k)] = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
   });
+  LearnWeights();
   Order_.clear();
   Pending_.clear();
   Boxes_.clear();
@@ -365,10 +398,9 @@ void SetDefaultHalWorkers(int workers) { defaultHalWorkers.store(workers < 0 || 
 std::unique_ptr<Backend> CreateHalBackend(int workers) {
   hal::HalOptions options;
   options.Workers = workers;
-  // Measured on the demo's frame through the device (about ten draws of at most 100 triangles):
-  // with one thread, drawing each triangle at submission is about 15 % faster than binning until
-  // Finish() (the same on the synthetic back-end frame); with more threads the bins are what
-  // lets the workers share the frame.
+  // With one thread, drawing each triangle at submission is a few per cent faster than queueing
+  // it until Finish() as one strip (measured on the synthetic back-end frame), and leaves no
+  // queue behind; with more threads the queue is what lets the workers share the frame.
   options.Immediate = (workers > 0 ? workers : hal::HardwareThreads()) == 1;
   return std::make_unique<hal::HalBackend>(options);
 }

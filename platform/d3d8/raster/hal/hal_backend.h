@@ -1,10 +1,11 @@
 // The fast back end (HAL): the CPU as the accelerator. With several workers, a submission's
 // state is resolved, its vertices copied and each triangle's pixel box bounded at once; at
-// Finish() the target is cut into as many vertical strips of about equal estimated work as there
-// are workers, and each worker carries out a strip: it goes through the whole pass in submission
-// order and sets up and draws the triangles (and applies the clears) that reach into its strip,
-// so the pixels do not depend on the number of workers and equal the reference back end's. With
-// one worker every clear and triangle is drawn at submission on the calling thread.
+// Finish() the target is cut into one vertical strip per worker, of about equal estimated work
+// (weighed by how fast each worker went through its strips before), and each worker carries out
+// its strip: it goes through the whole pass in submission order and sets up and draws the
+// triangles (and applies the clears) that reach into its strip, so the pixels do not depend on
+// the number of workers or on where the strips end, and equal the reference back end's. With one
+// worker every clear and triangle is drawn at submission on the calling thread.
 #pragma once
 
 #include <memory>
@@ -76,9 +77,12 @@ class HalBackend final : public Backend {
   // Adds an item's estimated work, spread evenly over its columns, and what a strip edge
   // through it would add.
   void AddCost(int x0, int x1, float cost, float crossing);
-  // Cuts the target into at most `count` strips of about equal estimated work, each edge where
-  // it cuts through little (Strips_).
-  void ChooseStrips(int count);
+  // Cuts the target into at most one strip per participant, participant k's share of the
+  // estimated work in proportion to StripWeight_[k], each edge where it cuts through little
+  // (Strips_).
+  void ChooseStrips();
+  // Moves the weights towards strips that take the same time (StripTime_).
+  void LearnWeights();
   // Sets up and draws every queued clear and triangle inside `strip`.
   void RunStrip(const Rect& strip, Scratch& scratch);
 
@@ -107,6 +111,11 @@ class HalBackend final : public Backend {
   double BoxMargin_ = 0;  // pixels: sample offsets and snapping
   std::vector<Rect> Strips_;
   std::unique_ptr<Scratch[]> Scratch_;         // one per participant
+  // Per participant: its share of the work; and for each strip of the last pass, who ran it and
+  // for how long (a worker slowed by other load on the machine gets less).
+  std::vector<double> StripWeight_;
+  std::vector<int> StripRunner_;
+  std::vector<double> StripTime_;
   // Immediate drawing: the X8R8G8B8 target cleared whole since the last Finish(), whose X bits
   // are therefore all ones (every write stores them so).
   const uint8_t* XOnesPixels_ = nullptr;
