@@ -24,14 +24,13 @@ bool IsPair(uint32_t a1, uint32_t a2, uint32_t x, uint32_t y) {
 
 // Cuts the pixel span first..last to the pixels whose texel column (col[x - base], monotonic
 // along the span) lies in lo..hi; false when none does (pixels may step over texels).
-bool TrimToTexels(const int32_t* col, int base, int lo, int hi, int* first, int* last) {
+// pixelsPerTexel (at least 0) sets the first guesses; the result does not depend on it.
+bool TrimToTexels(const int32_t* col, int base, int lo, int hi, float pixelsPerTexel, int* first, int* last) {
   const int a = *first, b = *last;
   const bool up = col[a - base] <= col[b - base];
   auto before = [&](int x) { return up ? col[x - base] < lo : col[x - base] > hi; };  // left of the ink
   auto after = [&](int x) { return up ? col[x - base] > hi : col[x - base] < lo; };   // right of it
-  // The guesses assume the texel column changes at an even rate along the span.
-  const int64_t span = b - a, run = up ? col[b - base] - col[a - base] : col[a - base] - col[b - base];
-  auto step = [&](int64_t texels) { return run > 0 ? int(texels * span / run) : 0; };
+  auto step = [&](int texels) { return int(float(texels) * pixelsPerTexel); };
   int g = std::clamp(a + step(up ? lo - col[a - base] : col[a - base] - hi), a, b + 1);
   while (g > a && !before(g - 1)) --g;
   while (g <= b && before(g)) ++g;
@@ -160,6 +159,14 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
     }
   }
 
+  // The column table's own rate, for the guesses of TrimToTexels (texel distances within one
+  // row of the texture, far below 2^24: the float products are small integers plus a fraction).
+  float pixelsPerTexel = 0.0f;
+  if (colTable) {
+    const int run = std::abs(colU[colCount - 1] - colU[0]);
+    if (run > 0 && run < (1 << 24)) pixelsPerTexel = float(colCount - 1) / float(run);
+  }
+
   // Eight pixels a step where the processor can and the column table gives every texel.
   FontRowParams wide;
   const FontRowFn wideRow = TargetBits == 32 && colTable ? ChooseWideFontRow(K, Format, Blend) : nullptr;
@@ -219,7 +226,7 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
       if (truncates && zeroKills && !zeroWrites) {
         int inkFirst, inkLast;
         if (!InkBounds<Format>(texRow, ua, ub, &inkFirst, &inkLast)) return;
-        if (colTable && !TrimToTexels(colU, colBase, inkFirst, inkLast, &first, &last)) return;
+        if (colTable && !TrimToTexels(colU, colBase, inkFirst, inkLast, pixelsPerTexel, &first, &last)) return;
       }
     }
     if (wideRow) {
