@@ -165,8 +165,9 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
 
   // Decode into the back end's records, reusing the buffer from draw to draw, and note on the
   // way whether every vertex can go to the back end as it is (every vertex is in a triangle, so
-  // that is whether every triangle can).
-  Vertices.resize(count);
+  // that is whether every triangle can). The buffer only grows: shrinking it would construct
+  // its records again at the next larger draw.
+  if (Vertices.size() < count) Vertices.resize(count);
   // The layout in locals: stores into the vertices could otherwise alias it, and it would be
   // read again for every vertex.
   const int diffuseAt = layout.DiffuseOffset;
@@ -196,6 +197,7 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
   }
 
   // Strips and fans become lists, keeping every triangle's winding.
+  size_t listed = count;
   if (type != D3DPT_TRIANGLELIST) {
     ClipScratch.clear();
     for (UINT i = 0; i < primitives; ++i) {
@@ -212,20 +214,23 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
       ClipScratch.push_back(Vertices[c]);
     }
     Vertices.swap(ClipScratch);
+    listed = Vertices.size();
   }
 
   // Positions far outside the target, or not numbers at all, are clipped or dropped here.
-  std::vector<qm::raster::Vertex>* submit = &Vertices;
+  const qm::raster::Vertex* submit = Vertices.data();
+  size_t submitted = listed;
   if (!plain) {
     ClipScratch.clear();
-    for (size_t i = 0; i + 2 < Vertices.size(); i += 3)
+    for (size_t i = 0; i + 2 < listed; i += 3)
       AppendSafeTriangle(Vertices[i], Vertices[i + 1], Vertices[i + 2], ClipScratch);
-    submit = &ClipScratch;
+    submit = ClipScratch.data();
+    submitted = ClipScratch.size();
   }
-  if (submit->empty()) return D3D_OK;
+  if (submitted == 0) return D3D_OK;
 
   ResolveDrawState();
-  Raster->DrawTriangleList(CurrentTarget(), Draw, submit->data(), static_cast<int>(submit->size()));
+  Raster->DrawTriangleList(CurrentTarget(), Draw, submit, static_cast<int>(submitted));
   return D3D_OK;
 }
 

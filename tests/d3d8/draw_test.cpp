@@ -192,6 +192,63 @@ TEST_F(DrawTest, StripsAndFansDrawLikeTheirLists) {
   EXPECT_EQ(Pixel(10, 10), 0u);
 }
 
+TEST_F(DrawTest, ADrawAfterALargerOneDrawsOnlyItsOwnTriangles) {
+  UseDiffuseOnly();
+  // Three red quads, (2,2), (20,2) and (40,2), 8 x 8, in one draw.
+  auto drawLarge = [&] {
+    BYTE* p = nullptr;
+    ASSERT_EQ(Buffer->Lock(0, 0, &p, D3DLOCK_DISCARD), D3D_OK);
+    for (int q = 0; q < 3; ++q) {
+      const float x = 2.0f + 18.0f * float(q) + (q == 2 ? 2.0f : 0.0f);
+      const FontVertex v[6] = {
+          {x - 0.5f, 9.5f, 0, 1, 0xFFFF0000, 0, 0}, {x - 0.5f, 1.5f, 0, 1, 0xFFFF0000, 0, 0},
+          {x + 7.5f, 9.5f, 0, 1, 0xFFFF0000, 0, 0}, {x + 7.5f, 1.5f, 0, 1, 0xFFFF0000, 0, 0},
+          {x + 7.5f, 9.5f, 0, 1, 0xFFFF0000, 0, 0}, {x - 0.5f, 1.5f, 0, 1, 0xFFFF0000, 0, 0}};
+      std::memcpy(p + sizeof(v) * size_t(q), v, sizeof(v));
+    }
+    ASSERT_EQ(Buffer->Unlock(), D3D_OK);
+    ASSERT_EQ(Device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 6), D3D_OK);
+  };
+  // Then one green quad over the first red one: as a list, as a strip, and as a list whose
+  // first triangle reaches far outside the target (clipped) and whose second is the quad.
+  const float far = 1e7f;
+  const FontVertex list[6] = {{1.5f, 9.5f, 0, 1, 0xFF00FF00, 0, 0}, {1.5f, 1.5f, 0, 1, 0xFF00FF00, 0, 0},
+                              {9.5f, 9.5f, 0, 1, 0xFF00FF00, 0, 0}, {9.5f, 1.5f, 0, 1, 0xFF00FF00, 0, 0},
+                              {9.5f, 9.5f, 0, 1, 0xFF00FF00, 0, 0}, {1.5f, 1.5f, 0, 1, 0xFF00FF00, 0, 0}};
+  const FontVertex strip[4] = {{1.5f, 1.5f, 0, 1, 0xFF00FF00, 0, 0}, {9.5f, 1.5f, 0, 1, 0xFF00FF00, 0, 0},
+                               {1.5f, 9.5f, 0, 1, 0xFF00FF00, 0, 0}, {9.5f, 9.5f, 0, 1, 0xFF00FF00, 0, 0}};
+  const FontVertex clipped[6] = {{1.5f, 9.5f, 0, 1, 0xFF00FF00, 0, 0}, {1.5f, -far, 0, 1, 0xFF00FF00, 0, 0},
+                                 {9.5f, 9.5f, 0, 1, 0xFF00FF00, 0, 0}, {9.5f, 1.5f, 0, 1, 0xFF00FF00, 0, 0},
+                                 {9.5f, 9.5f, 0, 1, 0xFF00FF00, 0, 0}, {1.5f, 1.5f, 0, 1, 0xFF00FF00, 0, 0}};
+  struct Small {
+    const char* Name;
+    D3DPRIMITIVETYPE Type;
+    const FontVertex* Vertices;
+    size_t Count;
+  };
+  const Small cases[] = {{"list", D3DPT_TRIANGLELIST, list, 6},
+                         {"strip", D3DPT_TRIANGLESTRIP, strip, 4},
+                         {"clipped list", D3DPT_TRIANGLELIST, clipped, 6}};
+  for (const Small& c : cases) {
+    ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(Device->BeginScene(), D3D_OK);
+    drawLarge();
+    ASSERT_EQ(Device->EndScene(), D3D_OK);
+    ASSERT_EQ(Pixel(45, 5), 0xFF0000u) << c.Name;
+    ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    BYTE* p = nullptr;
+    ASSERT_EQ(Buffer->Lock(0, 0, &p, D3DLOCK_NOOVERWRITE), D3D_OK);
+    std::memcpy(p, c.Vertices, sizeof(FontVertex) * c.Count);
+    ASSERT_EQ(Buffer->Unlock(), D3D_OK);
+    ASSERT_EQ(Device->BeginScene(), D3D_OK);
+    ASSERT_EQ(Device->DrawPrimitive(c.Type, 0, 2), D3D_OK);
+    ASSERT_EQ(Device->EndScene(), D3D_OK);
+    EXPECT_EQ(Pixel(5, 5), 0x00FF00u) << c.Name;
+    EXPECT_EQ(Pixel(25, 5), 0x0000FFu) << c.Name;
+    EXPECT_EQ(Pixel(45, 5), 0x0000FFu) << c.Name;
+  }
+}
+
 struct DrawCase {
   const char* Name;
   HRESULT (*Call)(IDirect3DDevice8*, IDirect3DVertexBuffer8*);
