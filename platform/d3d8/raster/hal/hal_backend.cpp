@@ -49,12 +49,16 @@ constexpr double kLearnMicros = 30.0;
 constexpr double kLearnRate = 0.5;
 constexpr double kMaxWeight = 4.0;
 
-// The work estimate, in units of about one pixel drawn: a triangle costs its set-up, each of its
-// rows, and half of its box's pixels; a clear a fraction of its pixels. Only the strip edges
-// depend on it.
-constexpr float kTriangleCost = 64.0f;
-constexpr float kRowCost = 6.0f;
-constexpr float kClearPixelCost = 0.125f;
+// The work estimate, in units of about 10 ns (measured on the demo's frame, whose glyph rows
+// are mostly cut down to a few inked texels): a triangle costs its set-up, each of its rows, and
+// its box's pixels; a clear its pixels, five times as much in part rows (the C library fills
+// whole runs of rows faster). An edge between strips of columns cuts a triangle's rows in two,
+// one of rows only its start-up. Only the strip edges depend on these.
+constexpr float kTriangleCost = 25.0f;
+constexpr float kRowCost = 4.0f;
+constexpr float kPixelCost = 0.03f;
+constexpr float kClearPixelCost = 0.01f;
+constexpr float kPartClearPixelCost = 0.05f;
 
 bool Meets(const Rect& strip, int x0, int y0, int x1, int y1) {
   return x0 < strip.X2 && x1 >= strip.X1 && y0 < strip.Y2 && y1 >= strip.Y1;
@@ -66,7 +70,10 @@ HalBackend::HalBackend(const HalOptions& options)
     : Immediate_(options.Immediate),
       Pool_(options.Immediate ? 1 : (options.Workers > 0 ? options.Workers : HardwareThreads())),
       Scratch_(std::make_unique<Scratch[]>(size_t(Pool_.Participants()))),
-      StripWeight_(size_t(Pool_.Participants()), 1.0) {}
+      StripWeight_(size_t(Pool_.Participants()), 1.0) {
+  Columns_.Edges.resize(size_t(Pool_.Participants()) + 1);
+  Rows_.Edges.resize(size_t(Pool_.Participants()) + 1);
+}
 
 // Work still queued is dropped: its memory need only live until a Finish() that never came.
 HalBackend::~HalBackend() {
@@ -90,8 +97,8 @@ void HalBackend::UseTarget(const Target& target) {
   const SurfaceView& grid = ValidSurface(target.Color) ? target.Color : target.Depth;
   GridWidth_ = grid.Width;
   GridHeight_ = grid.Height;
-  ColumnCost_.assign(size_t(std::max(GridWidth_, 0)) + 1, 0.0f);
-  CrossCost_.assign(size_t(std::max(GridWidth_, 0)) + 1, 0.0f);
+  Columns_.Reset(GridWidth_);
+  Rows_.Reset(GridHeight_);
   // Set-up snaps a vertex by at most 1/512 pixel and reaches out to the farthest sample offset.
   int reach = 0;
   const SampleOffset* offsets = SampleOffsets(grid.Samples);
@@ -101,13 +108,18 @@ void HalBackend::UseTarget(const Target& target) {
   BoxMargin_ = double(reach + 1) / kSubpixel;
 }
 
-void HalBackend::AddCost(int x0, int x1, float cost, float crossing) {
-  const float perColumn = cost / float(x1 - x0 + 1);
-  ColumnCost_[size_t(x0)] += perColumn;
-  ColumnCost_[size_t(x1) + 1] -= perColumn;
-  if (x0 < x1) {
-    CrossCost_[size_t(x0) + 1] += crossing;
-    CrossCost_[size_t(x1) + 1] -= crossing;
+void HalBackend::AxisCost::Reset(int size) {
+  Work.assign(size_t(std::max(size, 0)) + 1, 0.0f);
+  Cross.assign(size_t(std::max(size, 0)) + 1, 0.0f);
+}
+
+void HalBackend::AxisCost::Add(int a0, int a1, float work, float crossing) {
+  const float perLine = work / float(a1 - a0 + 1);
+  Work[size_t(a0)] += perLine;
+  Work[size_t(a1) + 1] -= perLine;
+  if (a0 < a1) {
+    Cross[size_t(a0) + 1] += crossing;
+    Cross[size_t(a1) + 1] -= crossing;
   }
 }
 
@@ -156,7 +168,9 @@ void HalBackend::Clear(const Target& target, uint32_t flags, uint32_t color, flo
     if (c.Area.X1 >= c.Area.X2 || c.Area.Y1 >= c.Area.Y2) continue;
     Order_.push_back(uint32_t(Clears_.size()) | kClearItem);
     Clears_.push_back(c);
-    AddCost(c.Area.X1, c.Area.X2 - 1, float(c.Area.X2 - c.Area.X1) * float(c.Area.Y2 - c.Area.Y1) * kClearPixelCost, 0.0f);
+    const float pixels = float(c.Area.X2 - c.Area.X1) * float(c.Area.Y2 - c.Area.Y1);
+    Columns_.Add(c.Area.X1, c.Area.X2 - 1, pixels * kPartClearPixelCost, 0.0f);
+    Rows_.Add(c.Area.Y1, c.Area.Y2 - 1, pixels * kClearPixelCost, 0.0f);
   }
 }
 
@@ -240,7 +254,9 @@ void HalBackend::DrawTriangleList(const Target& target, const DrawState& state,
     Boxes_.push_back(b);
     if (b.X0 <= b.X1 && b.Y0 <= b.Y1) {
       const float w = float(b.X1 - b.X0 + 1), h = float(b.Y1 - b.Y0 + 1);
-      AddCost(b.X0, b.X1, kTriangleCost + h * (kRowCost + 0.5f * w), kTriangleCost + h * kRowCost);
+      const float work = kTriangleCost + h * (kRowCost + kPixelCost * w);
+      Columns_.Add(b.X0, b.X1, work, kTriangleCost + h * kRowCost);
+      Rows_.Add(b.Y0, b.Y1, work, kTriangleCost);
     }
   }
 }
@@ -283,64 +299,87 @@ void HalBackend::RunStrip(const Rect& strip, Scratch& scratch) {
   }
 }
 
-void HalBackend::ChooseStrips() {
-  Strips_.clear();
-  const int width = GridWidth_, height = GridHeight_;
-  const int count = std::min(Pool_.Participants(), width / kStripAlign);
-  if (count <= 1) {
-    Strips_.push_back({0, 0, width, height});
-    return;
-  }
-  // From differences to sums: ColumnCost_[x] the work left of column x, CrossCost_[x] what an
-  // edge there adds.
+namespace {
+
+// Cuts 0..size-1 into `count` strips, strip k's share of the work in proportion to weights[k]:
+// edges[0..count], each edge a multiple of `align` near where the work before it reaches its
+// share, where the imbalance and half of what it cuts through (each side does its part) add up
+// to the least; with no work, equal sizes. Returns the estimated time of the slowest strip (work
+// over weight). Turns the differences into sums: work[x] the work before line x, cross[x] what an
+// edge there adds.
+double CutAxis(std::vector<float>& work, std::vector<float>& cross, int size, int align, const double* weights,
+               int count, int* edges) {
   float density = 0, crossing = 0;
   double sum = 0;
-  for (int x = 0; x < width; ++x) {
-    density += ColumnCost_[size_t(x)];
-    ColumnCost_[size_t(x)] = float(sum);
+  for (int x = 0; x < size; ++x) {
+    density += work[size_t(x)];
+    work[size_t(x)] = float(sum);
     sum += std::max(density, 0.0f);
-    crossing += CrossCost_[size_t(x)];
-    CrossCost_[size_t(x)] = std::max(crossing, 0.0f);
+    crossing += cross[size_t(x)];
+    cross[size_t(x)] = std::max(crossing, 0.0f);
   }
-  ColumnCost_[size_t(width)] = float(sum);
+  work[size_t(size)] = float(sum);
+  cross[0] = cross[size_t(size)] = 0.0f;
   const double total = sum;
-  double weights = 0;
-  for (int k = 0; k < count; ++k) weights += StripWeight_[size_t(k)];
-  // Each edge near where the work left of it reaches its share, where the imbalance and half of
-  // what it cuts through (each side does its part of that) add up to the least; with no work,
-  // equal widths.
+  double allWeights = 0;
+  for (int k = 0; k < count; ++k) allWeights += weights[k];
   const double slack = total / count / 4;
-  int x0 = 0;
-  double before = 0;  // the weights of the strips left of the edge
+  edges[0] = 0;
+  double before = 0;  // the weights of the strips before the edge
   for (int k = 1; k < count; ++k) {
-    before += StripWeight_[size_t(k - 1)];
-    const int lo = x0 + kStripAlign, hi = (width - kStripAlign * (count - k)) / kStripAlign * kStripAlign;
-    if (lo > hi) break;
-    int cut;
-    if (total <= 0) {
-      cut = width * k / count / kStripAlign * kStripAlign;
-    } else {
-      const double share = total * before / weights;
-      int mid = x0;
-      while (mid < width && ColumnCost_[size_t(mid)] < share) ++mid;
-      mid = std::clamp(mid / kStripAlign * kStripAlign, lo, hi);
+    before += weights[k - 1];
+    const int lo = edges[k - 1] + align, hi = (size - align * (count - k)) / align * align;
+    int cut = (size * k / count) / align * align;
+    if (total > 0) {
+      const double share = total * before / allWeights;
+      int mid = edges[k - 1];
+      while (mid < size && work[size_t(mid)] < share) ++mid;
+      mid = std::clamp(mid / align * align, lo, hi);
       cut = mid;
       double best = -1;
       auto consider = [&](int c) {
-        const double score = std::abs(ColumnCost_[size_t(c)] - share) + 0.5 * CrossCost_[size_t(c)];
+        const double score = std::abs(work[size_t(c)] - share) + 0.5 * cross[size_t(c)];
         if (best < 0 || score < best) {
           best = score;
           cut = c;
         }
       };
-      for (int c = mid; c >= lo && share - ColumnCost_[size_t(c)] <= slack; c -= kStripAlign) consider(c);
-      for (int c = mid + kStripAlign; c <= hi && ColumnCost_[size_t(c)] - share <= slack; c += kStripAlign) consider(c);
+      for (int c = mid; c >= lo && share - work[size_t(c)] <= slack; c -= align) consider(c);
+      for (int c = mid + align; c <= hi && work[size_t(c)] - share <= slack; c += align) consider(c);
     }
-    cut = std::clamp(cut, lo, hi);
-    Strips_.push_back({x0, 0, cut, height});
-    x0 = cut;
+    edges[k] = std::clamp(cut, lo, hi);
   }
-  Strips_.push_back({x0, 0, width, height});
+  edges[count] = size;
+  double slowest = 0;
+  for (int k = 0; k < count; ++k) {
+    const double w = work[size_t(edges[k + 1])] - work[size_t(edges[k])] +
+                     0.5 * (cross[size_t(edges[k])] + cross[size_t(edges[k + 1])]);
+    slowest = std::max(slowest, w * allWeights / count / weights[k]);
+  }
+  return slowest;
+}
+
+}  // namespace
+
+void HalBackend::ChooseStrips() {
+  Strips_.clear();
+  const int width = GridWidth_, height = GridHeight_;
+  const int participants = Pool_.Participants();
+  const int columns = std::min(participants, width / kStripAlign), rows = std::min(participants, height);
+  if (std::max(columns, rows) <= 1) {
+    Strips_.push_back({0, 0, width, height});
+    return;
+  }
+  int* columnEdges = Columns_.Edges.data();
+  int* rowEdges = Rows_.Edges.data();
+  const double byColumns =
+      columns > 1 ? CutAxis(Columns_.Work, Columns_.Cross, width, kStripAlign, StripWeight_.data(), columns, columnEdges) : -1;
+  const double byRows = rows > 1 ? CutAxis(Rows_.Work, Rows_.Cross, height, 1, StripWeight_.data(), rows, rowEdges) : -1;
+  if (byRows >= 0 && (byColumns < 0 || byRows <= byColumns)) {
+    for (int k = 0; k < rows; ++k) Strips_.push_back({0, rowEdges[k], width, rowEdges[k + 1]});
+  } else {
+    for (int k = 0; k < columns; ++k) Strips_.push_back({columnEdges[k], 0, columnEdges[k + 1], height});
+  }
 }
 
 void HalBackend::LearnWeights() {

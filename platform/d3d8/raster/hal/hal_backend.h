@@ -1,10 +1,11 @@
 // The fast back end (HAL): the CPU as the accelerator. With several workers, a submission's
 // state is resolved, its vertices copied and each triangle's pixel box bounded at once; at
-// Finish() the target is cut into one vertical strip per worker, of about equal estimated work
-// (weighed by how fast each worker went through its strips before), and each worker carries out
-// its strip: it goes through the whole pass in submission order and sets up and draws the
-// triangles (and applies the clears) that reach into its strip, so the pixels do not depend on
-// the number of workers or on where the strips end, and equal the reference back end's. With one
+// Finish() the target is cut into one strip per worker (of whole rows or of whole columns,
+// whichever the estimate says is faster), of about equal estimated work weighed by how fast each
+// worker went through its strips before, and each worker carries out its strip: it goes through
+// the whole pass in submission order and sets up and draws the triangles (and applies the
+// clears) that reach into its strip, so the pixels do not depend on the number of workers or on
+// where the strips end, and equal the reference back end's. With one
 // worker every clear and triangle is drawn at submission on the calling thread.
 #pragma once
 
@@ -74,12 +75,18 @@ class HalBackend final : public Backend {
   // Starts collecting for `target` unless that is the target already being collected for.
   void UseTarget(const Target& target);
   void Flush();
-  // Adds an item's estimated work, spread evenly over its columns, and what a strip edge
-  // through it would add.
-  void AddCost(int x0, int x1, float cost, float crossing);
+  // The work estimate along one axis of the target: per column (or row), as differences from
+  // the one before, so that an item costs four additions; and likewise what an edge between
+  // column x - 1 and x would add (the items it cuts through, done on both sides).
+  struct AxisCost {
+    std::vector<float> Work, Cross;
+    std::vector<int> Edges;  // the strips' edges chosen along this axis, one per participant and one
+    void Reset(int size);
+    void Add(int a0, int a1, float work, float crossing);
+  };
   // Cuts the target into at most one strip per participant, participant k's share of the
-  // estimated work in proportion to StripWeight_[k], each edge where it cuts through little
-  // (Strips_).
+  // estimated work in proportion to StripWeight_[k], each edge where it cuts through little,
+  // along the axis whose slowest strip is the faster (Strips_).
   void ChooseStrips();
   // Moves the weights towards strips that take the same time (StripTime_).
   void LearnWeights();
@@ -102,12 +109,7 @@ class HalBackend final : public Backend {
   std::vector<Box> Boxes_;                     // one per queued triangle
   size_t TriangleCount_ = 0;
   std::vector<ClearRecord> Clears_;
-  // The pass's estimated work per column, as differences from the column before (ColumnCost_[x]
-  // minus ColumnCost_[x - 1] of the running sum): two additions per item.
-  std::vector<float> ColumnCost_;
-  // What an edge between columns x - 1 and x adds to the work, as differences likewise: the
-  // start-up and rows of the triangles it cuts through, done on both sides.
-  std::vector<float> CrossCost_;
+  AxisCost Columns_, Rows_;  // for strips of whole columns and of whole rows
   double BoxMargin_ = 0;  // pixels: sample offsets and snapping
   std::vector<Rect> Strips_;
   std::unique_ptr<Scratch[]> Scratch_;         // one per participant
