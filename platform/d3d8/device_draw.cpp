@@ -9,9 +9,12 @@
 #include "platform/d3d8/texture.h"
 #include "platform/d3d8/vertex_buffer.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace qm::d3d8 {
@@ -27,6 +30,16 @@ float ReadFloat(const uint8_t* p) {
 float SafeTexCoord(float t) {
   if (!std::isfinite(t)) return 0.0f;
   return std::clamp(t, -TexCoordLimit, TexCoordLimit);
+}
+
+// The (u, v) pair at t made safe as SafeTexCoord makes each: non-finite values (their magnitude
+// fails the comparison) become +0, the others are clamped.
+void StoreSafeTexCoords(const uint8_t* t, float* out) {
+  const __m128 v = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t)));
+  const __m128 magnitude = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
+  const __m128 finite = _mm_and_ps(v, _mm_cmple_ps(magnitude, _mm_set1_ps(std::numeric_limits<float>::max())));
+  const __m128 safe = _mm_min_ps(_mm_max_ps(finite, _mm_set1_ps(-TexCoordLimit)), _mm_set1_ps(TexCoordLimit));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_castps_si128(safe));
 }
 
 // Vertices a primitive type needs for a number of primitives; 0 for types not drawn here.
@@ -178,11 +191,9 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
   for (uint64_t i = 0; i < count; ++i) {
     const uint8_t* p = data + i * stride;
     qm::raster::Vertex& v = out[i];
-    v.X = ReadFloat(p);
-    v.Y = ReadFloat(p + 4);
-    v.Z = ReadFloat(p + 8);
-    v.Rhw = ReadFloat(p + 12);
-    plain &= VertexIsPlain(v);
+    const __m128 position = _mm_loadu_ps(reinterpret_cast<const float*>(p));  // x, y, z, rhw
+    _mm_storeu_ps(&v.X, position);
+    plain &= PositionIsPlain(position);
     if (diffuseAt >= 0) std::memcpy(&v.Diffuse, p + diffuseAt, 4);
     else v.Diffuse = 0xFFFFFFFF;
     for (int s = 0; s < 2; ++s) {
@@ -191,8 +202,12 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
         continue;
       }
       const uint8_t* t = p + texAt[s];
-      v.Tex[s][0] = SafeTexCoord(ReadFloat(t));
-      v.Tex[s][1] = texV[s] ? SafeTexCoord(ReadFloat(t + 4)) : 0.0f;
+      if (texV[s]) {
+        StoreSafeTexCoords(t, v.Tex[s]);
+      } else {
+        v.Tex[s][0] = SafeTexCoord(ReadFloat(t));
+        v.Tex[s][1] = 0.0f;
+      }
     }
   }
 

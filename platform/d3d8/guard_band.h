@@ -6,6 +6,9 @@
 
 #include "platform/d3d8/raster/backend.h"
 
+#include <emmintrin.h>
+
+#include <limits>
 #include <vector>
 
 namespace qm::d3d8 {
@@ -20,14 +23,17 @@ inline constexpr float TexCoordLimit = 65536.0f;
 void AppendSafeTriangle(const qm::raster::Vertex& a, const qm::raster::Vertex& b,
                         const qm::raster::Vertex& c, std::vector<qm::raster::Vertex>& out);
 
-// True when the vertex can go to the back end unchanged, so that a triangle of three such needs
-// no clipping: finite z and rhw, rhw > 0, x and y inside the guard band (comparisons with NaN
-// are false, so the band rejects NaN too). Without branches for the decoding loop, where nearly
-// every vertex passes.
-inline bool VertexIsPlain(const qm::raster::Vertex& v) {
-  constexpr float kMaxFloat = 3.40282346638528859812e+38f;
-  return (v.X >= -GuardBand) & (v.X <= GuardBand) & (v.Y >= -GuardBand) & (v.Y <= GuardBand) &
-         (v.Z >= -kMaxFloat) & (v.Z <= kMaxFloat) & (v.Rhw > 0.0f) & (v.Rhw <= kMaxFloat);
+// True when a vertex with this x, y, z and rhw (in that order) can go to the back end
+// unchanged, so that a triangle of three such needs no clipping: x and y inside the guard band,
+// finite z and rhw, rhw > 0. Comparisons with NaN are false, so the bounds reject NaN too. All
+// four at once for the decoding loop, where nearly every vertex passes.
+inline bool PositionIsPlain(__m128 position) {
+  const __m128 magnitude = _mm_and_ps(position, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
+  const float kMaxFloat = std::numeric_limits<float>::max();
+  const __m128 bounds = _mm_setr_ps(GuardBand, GuardBand, kMaxFloat, kMaxFloat);
+  const int inside = _mm_movemask_ps(_mm_cmple_ps(magnitude, bounds));
+  const int positive = _mm_movemask_ps(_mm_cmpgt_ps(position, _mm_setzero_ps()));
+  return inside == 0xF && (positive & 0x8) != 0;
 }
 
 }  // namespace qm::d3d8
