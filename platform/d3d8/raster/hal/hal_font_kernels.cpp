@@ -162,9 +162,14 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
   // The column table's own rate, for the guesses of TrimToTexels (texel distances within one
   // row of the texture, far below 2^24: the float products are small integers plus a fraction).
   float pixelsPerTexel = 0.0f;
+  bool unitColumns = false;  // pixel column x reads texel column colU[0] + (x - colBase): the glyphs' case
   if (colTable) {
     const int run = std::abs(colU[colCount - 1] - colU[0]);
     if (run > 0 && run < (1 << 24)) pixelsPerTexel = float(colCount - 1) / float(run);
+    if (run == colCount - 1) {
+      unitColumns = true;
+      for (int k = 1; k < colCount; ++k) unitColumns &= colU[k] == colU[0] + k;
+    }
   }
 
   // Eight pixels a step where the processor can and the column table gives every texel.
@@ -226,7 +231,13 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
       if (truncates && zeroKills && !zeroWrites) {
         int inkFirst, inkLast;
         if (!InkBounds<Format>(texRow, ua, ub, &inkFirst, &inkLast)) return;
-        if (colTable && !TrimToTexels(colU, colBase, inkFirst, inkLast, pixelsPerTexel, &first, &last)) return;
+        if (unitColumns) {
+          // The ink lies between the texels of first and last, one texel per pixel.
+          last -= colU[last - colBase] - inkLast;
+          first += inkFirst - colU[first - colBase];
+        } else if (colTable && !TrimToTexels(colU, colBase, inkFirst, inkLast, pixelsPerTexel, &first, &last)) {
+          return;
+        }
       }
     }
     if (wideRow) {
