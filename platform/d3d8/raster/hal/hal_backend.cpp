@@ -43,11 +43,13 @@ bool SharesTwoCorners(const Vertex* a, const Vertex* b) {
 // strips for a finer balance were measured slower on the demo's frame).
 constexpr int kStripAlign = 4;
 // Weights are learnt from passes whose strips all took at least this long (shorter times say more
-// about the clock than about the workers), a part of the way each time, and kept within a factor
-// of kMaxWeight of the mean.
+// about the clock than about the workers), a part of the way each time and by at most a factor of
+// kMaxStep (a worker that lost its processor for a moment is not taken for a slow one), and kept
+// within a factor of kMaxWeight of the mean.
 constexpr double kLearnMicros = 30.0;
 constexpr double kLearnRate = 0.5;
-constexpr double kMaxWeight = 4.0;
+constexpr double kMaxStep = 1.25;
+constexpr double kMaxWeight = 2.0;
 
 // The work estimate, in units of about 10 ns (measured on the demo's frame, whose glyph rows
 // are mostly cut down to a few inked texels): a triangle costs its set-up, each of its rows, and
@@ -241,6 +243,18 @@ void HalBackend::DrawTriangleList(const Target& target, const DrawState& state,
   // visit. A triangle set-up rejects (a coordinate not finite or past the guard band) may get
   // any box: it draws nothing.
   const float limit = float(kGuardBand);
+  const size_t firstBox = Boxes_.size();
+  Boxes_.resize(firstBox + triangles);
+  // A glyph quad's halves have the same box: the estimate is added once for a run of equal boxes.
+  Box last{0, 0, -1, -1};
+  int repeats = 0;
+  auto addLast = [&] {
+    if (repeats == 0 || last.X0 > last.X1 || last.Y0 > last.Y1) return;
+    const float w = float(last.X1 - last.X0 + 1), h = float(last.Y1 - last.Y0 + 1), n = float(repeats);
+    const float work = n * (kTriangleCost + h * (kRowCost + kPixelCost * w));
+    Columns_.Add(last.X0, last.X1, work, n * (kTriangleCost + h * kRowCost));
+    Rows_.Add(last.Y0, last.Y1, work, n * kTriangleCost);
+  };
   for (size_t k = 0; k < triangles; ++k) {
     const Vertex* v = vertices + 3 * k;
     const float x0 = std::min({v[0].X, v[1].X, v[2].X}), x1 = std::max({v[0].X, v[1].X, v[2].X});
@@ -251,14 +265,16 @@ void HalBackend::DrawTriangleList(const Target& target, const DrawState& state,
            std::min(int(std::floor(x1 + BoxMargin_)), GridWidth_ - 1),
            std::min(int(std::floor(y1 + BoxMargin_)), GridHeight_ - 1)};
     }
-    Boxes_.push_back(b);
-    if (b.X0 <= b.X1 && b.Y0 <= b.Y1) {
-      const float w = float(b.X1 - b.X0 + 1), h = float(b.Y1 - b.Y0 + 1);
-      const float work = kTriangleCost + h * (kRowCost + kPixelCost * w);
-      Columns_.Add(b.X0, b.X1, work, kTriangleCost + h * kRowCost);
-      Rows_.Add(b.Y0, b.Y1, work, kTriangleCost);
+    Boxes_[firstBox + k] = b;
+    if (b.X0 == last.X0 && b.Y0 == last.Y0 && b.X1 == last.X1 && b.Y1 == last.Y1) {
+      ++repeats;
+      continue;
     }
+    addLast();
+    last = b;
+    repeats = 1;
   }
+  addLast();
 }
 
 void HalBackend::RunStrip(const Rect& strip, Scratch& scratch) {
@@ -392,7 +408,7 @@ void HalBackend::LearnWeights() {
   }
   double sum = 0;
   for (size_t k = 0; k < n; ++k) {
-    StripWeight_[k] *= std::pow(mean / StripTime_[k], kLearnRate);
+    StripWeight_[k] *= std::clamp(std::pow(mean / StripTime_[k], kLearnRate), 1.0 / kMaxStep, kMaxStep);
     sum += StripWeight_[k];
   }
   for (double& w : StripWeight_) w = std::clamp(w * double(n) / sum, 1.0 / kMaxWeight, kMaxWeight);
