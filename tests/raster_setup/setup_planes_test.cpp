@@ -199,5 +199,49 @@ TEST(SetupPlanes, LeavingPlanesOutChangesNoneOfTheOthers) {
   }
 }
 
+TEST(SetupVertices, UnusableVerticesRejectTheTriangle) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float maxFloat = std::numeric_limits<float>::max();
+  struct VertexCase {
+    const char* Name;
+    float X, Y, Z, Rhw;
+    bool Usable;
+  };
+  const VertexCase cases[] = {
+      {"plain", 5, 5, 0.5f, 1, true},
+      {"x at the guard band", 32768.0f, 5, 0.5f, 1, true},
+      {"y at minus the guard band", 5, -32768.0f, 0.5f, 1, true},
+      {"largest z", 5, 5, maxFloat, 1, true},
+      {"smallest rhw", 5, 5, 0.5f, std::numeric_limits<float>::denorm_min(), true},
+      {"largest rhw", 5, 5, -maxFloat, maxFloat, true},
+      {"x beyond the guard band", 32768.01f, 5, 0.5f, 1, false},
+      {"y beyond minus the guard band", 5, -32769.0f, 0.5f, 1, false},
+      {"x not a number", kNaN, 5, 0.5f, 1, false},
+      {"y infinite", 5, -inf, 0.5f, 1, false},
+      {"z not a number", 5, 5, kNaN, 1, false},
+      {"z infinite", 5, 5, inf, 1, false},
+      {"rhw zero", 5, 5, 0.5f, 0.0f, false},
+      {"rhw negative zero", 5, 5, 0.5f, -0.0f, false},
+      {"rhw negative", 5, 5, 0.5f, -1.0f, false},
+      {"rhw not a number", 5, 5, 0.5f, kNaN, false},
+      {"rhw infinite", 5, 5, 0.5f, inf, false},
+  };
+  const Vertex a = At(1, 1, 1, 0, 0, 0), b = At(60, 2, 1, 0, 0, 0), c = At(3, 40, 1, 0, 0, 0);
+  for (const VertexCase& vc : cases) {
+    Vertex v = a;
+    v.X = vc.X;
+    v.Y = vc.Y;
+    v.Z = vc.Z;
+    v.Rhw = vc.Rhw;
+    // In each of the three places: any one unusable vertex rejects the triangle.
+    const Vertex orders[3][3] = {{v, b, c}, {a, v, c}, {a, b, v}};
+    for (const auto& o : orders) {
+      TriangleSetup t;
+      const SetupResult r = SetupTriangle(o[0], o[1], o[2], CullNone, 1, kWidth, kHeight, 0, 0, kWidth, kHeight, &t);
+      EXPECT_EQ(r == SetupResult::Rejected, !vc.Usable) << vc.Name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qm::raster
