@@ -6,7 +6,7 @@
 //                       dynamic vertex buffer and one DrawPrimitive, then Present (back end
 //                       included, small untextured quads so the API layer's part shows)
 //   D3D8/StateBlocks    one capture and two applies of the fonts' 30-state blocks
-//   D3D8/Present        Present alone (resolve, cursor, hand-off to the window)
+//   Present/Windowed    Present alone (resolve, cursor, hand-off to the window), windowed
 #include <benchmark/benchmark.h>
 
 #include <d3d8.h>
@@ -132,6 +132,6 @@ void D3D8Present(benchmark::State& state) {
   BenchDevice b(D3DDEVTYPE_HAL);
   for (auto _ : state) b.Device->Present(nullptr, nullptr, nullptr, nullptr);
 }
-BENCHMARK(D3D8Present)->Name("D3D8/Present")->Unit(benchmark::kMicrosecond);
+BENCHMARK(D3D8Present)->Name("Present/Windowed")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
