@@ -38,10 +38,11 @@ bool SharesTwoCorners(const Vertex* a, const Vertex* b) {
   return shared >= 2;
 }
 
-// Strip edges fall on multiples of four pixels, between the SIMD path's groups. One strip per
+// Strip edges fall on multiples of eight pixels, between the SIMD paths' groups (which read
+// and write a group whole, the pixels of it that they do not draw included). One strip per
 // worker: each edge through a line of glyphs costs the rows of the glyphs it cuts twice (more
 // strips for a finer balance were measured slower on the demo's frame).
-constexpr int kStripAlign = 4;
+constexpr int kStripAlign = 8;
 // Weights are learnt from passes whose strips all took at least this long (shorter times say more
 // about the clock than about the workers), a part of the way each time and by at most a factor of
 // kMaxStep (a worker that lost its processor for a moment is not taken for a slow one), and kept

@@ -172,11 +172,16 @@ struct Group8 {
                                  : _mm256_maskload_epi32(reinterpret_cast<const int*>(P), LaneMask8(0xFFu >> (8 - Valid)));
     return _mm256_or_si256(v, XBits);
   }
-  // Writes the lanes set in mask (all of them inside the row).
+  // Writes the lanes set in mask (all of them inside the row): a group inside the row whole,
+  // with the other lanes' old values (a masked store is slow on some processors; the workers'
+  // strips begin at multiples of eight pixels, so no other thread draws into the group).
   void Store(__m256i argb, unsigned mask) const {
     argb = _mm256_or_si256(argb, XBits);
     if (mask == 0xFFu) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(P), argb);
+    } else if (Valid == 8) {
+      const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(P), _mm256_blendv_epi8(old, argb, LaneMask8(mask)));
     } else {
       _mm256_maskstore_epi32(reinterpret_cast<int*>(P), LaneMask8(mask), argb);
     }
