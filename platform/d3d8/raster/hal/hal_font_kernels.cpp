@@ -80,11 +80,6 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
   // as the reference computes it.
   const bool axisAligned = t.Tex[sm.TexSet][0].Dy == 0.0f && t.Tex[sm.TexSet][1].Dx == 0.0f;
 
-  // With u's Dy zero, u (A + Dx * fx) + Dy * fy depends on the column alone: Dy * fy is a
-  // signed zero, and adding it changes no floor. The texel column of every pixel column is then
-  // computed once for the triangle, not once per row, as FloorToTexel computes it, unwrapped
-  // (the row's bounds check reads it so); and for each group of four, whether its four wrapped
-  // columns are neighbours, which one load fetches.
   // A glyph quad (other set) is drawn in one pass per row when both triangles give every pixel
   // of the pair's box the same texel: the texel index is then all that the pixel's value
   // depends on (the colour is flat and equal), whichever triangle the reference takes it from.
