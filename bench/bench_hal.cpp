@@ -8,6 +8,9 @@
 //   DemoFrame/REF               the reference device
 //   DemoFrame/HAL/1             the HAL device drawing on one thread
 //   DemoFrame/HAL/0             the HAL device with one worker per hardware thread
+//   DemoFrame/HAL/0/Paced       the same with an untimed millisecond between frames, in which
+//                               idle workers go to sleep (as between the program's frames)
+//   DemoFrame/HAL/1/Paced       one thread, paced likewise
 //   DemoFrame/HAL/1/1920x1080   the same texts on a full-HD back buffer, one thread
 //
 // At the raster back-end level (SyntheticFrame/...), without the API layer, from a synthetic
@@ -25,9 +28,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <d3d8.h>
@@ -356,13 +361,21 @@ class DeviceFrame {
   bool Ready = true;
 };
 
-void DemoFrame(benchmark::State& st, D3DDEVTYPE type, int workers, UINT width, UINT height) {
+void DemoFrame(benchmark::State& st, D3DDEVTYPE type, int workers, UINT width, UINT height, bool paced) {
   DeviceFrame frame(type, workers, width, height);
   if (!frame.Usable()) {
     st.SkipWithError("no device or no font resources");
     return;
   }
-  for (auto _ : st) frame.Draw();
+  for (auto _ : st) {
+    if (paced) {
+      // Untimed: long enough for idle workers to go to sleep, as between the program's frames.
+      st.PauseTiming();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      st.ResumeTiming();
+    }
+    frame.Draw();
+  }
 }
 
 const bool kDeviceRegistered = [] {
@@ -371,16 +384,20 @@ const bool kDeviceRegistered = [] {
     D3DDEVTYPE Type;
     int Workers;
     UINT Width, Height;
+    bool Paced;
   };
   static const Entry kEntries[] = {
-      {"DemoFrame/REF", D3DDEVTYPE_REF, 1, 760, 265},
-      {"DemoFrame/HAL/1", D3DDEVTYPE_HAL, 1, 760, 265},
-      {"DemoFrame/HAL/0", D3DDEVTYPE_HAL, 0, 760, 265},
-      {"DemoFrame/HAL/1/1920x1080", D3DDEVTYPE_HAL, 1, 1920, 1080},
+      {"DemoFrame/REF", D3DDEVTYPE_REF, 1, 760, 265, false},
+      {"DemoFrame/HAL/1", D3DDEVTYPE_HAL, 1, 760, 265, false},
+      {"DemoFrame/HAL/1/Paced", D3DDEVTYPE_HAL, 1, 760, 265, true},
+      {"DemoFrame/HAL/0", D3DDEVTYPE_HAL, 0, 760, 265, false},
+      {"DemoFrame/HAL/0/Paced", D3DDEVTYPE_HAL, 0, 760, 265, true},
+      {"DemoFrame/HAL/1/1920x1080", D3DDEVTYPE_HAL, 1, 1920, 1080, false},
   };
   for (const Entry& e : kEntries) {
-    benchmark::RegisterBenchmark(e.Name, [e](benchmark::State& st) { DemoFrame(st, e.Type, e.Workers, e.Width, e.Height); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(e.Name, [e](benchmark::State& st) {
+      DemoFrame(st, e.Type, e.Workers, e.Width, e.Height, e.Paced);
+    })->Unit(benchmark::kMillisecond);
   }
   return true;
 }();

@@ -5,8 +5,8 @@
 // worker went through its strips before, and each worker carries out its strip: it goes through
 // the whole pass in submission order and sets up and draws the triangles (and applies the
 // clears) that reach into its strip, so the pixels do not depend on the number of workers or on
-// where the strips end, and equal the reference back end's. With one
-// worker every clear and triangle is drawn at submission on the calling thread.
+// where the strips end, and equal the reference back end's. With one worker every clear and
+// triangle is drawn at submission on the calling thread.
 #pragma once
 
 #include <memory>
