@@ -12,6 +12,9 @@
 //                               idle workers go to sleep (as between the program's frames)
 //   DemoFrame/HAL/1/Paced       one thread, paced likewise
 //   DemoFrame/HAL/1/1920x1080   the same texts on a full-HD back buffer, one thread
+//   DemoFrame/HAL/0/LocksWait   HAL/0 with every vertex buffer lock waiting for the drawing
+//                               queued before it (what copying the vertices at DrawPrimitive
+//                               saves over waiting at a D3DLOCK_DISCARD lock)
 //
 // At the raster back-end level (SyntheticFrame/...), without the API layer, from a synthetic
 // layout: 760 x 265 X8R8G8B8, a full clear to 0x00008800, one line of the atlas font (1024 x 1024 A4R4G4B4 atlas, alpha test,
@@ -361,12 +364,14 @@ class DeviceFrame {
   bool Ready = true;
 };
 
-void DemoFrame(benchmark::State& st, D3DDEVTYPE type, int workers, UINT width, UINT height, bool paced) {
+void DemoFrame(benchmark::State& st, D3DDEVTYPE type, int workers, UINT width, UINT height, bool paced,
+               bool locksWait) {
   DeviceFrame frame(type, workers, width, height);
   if (!frame.Usable()) {
     st.SkipWithError("no device or no font resources");
     return;
   }
+  qm::seams::SetVertexBufferLocksWait(locksWait);
   for (auto _ : st) {
     if (paced) {
       // Untimed: long enough for idle workers to go to sleep, as between the program's frames.
@@ -376,6 +381,7 @@ void DemoFrame(benchmark::State& st, D3DDEVTYPE type, int workers, UINT width, U
     }
     frame.Draw();
   }
+  qm::seams::SetVertexBufferLocksWait(false);
 }
 
 const bool kDeviceRegistered = [] {
@@ -385,6 +391,7 @@ const bool kDeviceRegistered = [] {
     int Workers;
     UINT Width, Height;
     bool Paced;
+    bool LocksWait = false;
   };
   static const Entry kEntries[] = {
       {"DemoFrame/REF", D3DDEVTYPE_REF, 1, 760, 265, false},
@@ -393,10 +400,11 @@ const bool kDeviceRegistered = [] {
       {"DemoFrame/HAL/0", D3DDEVTYPE_HAL, 0, 760, 265, false},
       {"DemoFrame/HAL/0/Paced", D3DDEVTYPE_HAL, 0, 760, 265, true},
       {"DemoFrame/HAL/1/1920x1080", D3DDEVTYPE_HAL, 1, 1920, 1080, false},
+      {"DemoFrame/HAL/0/LocksWait", D3DDEVTYPE_HAL, 0, 760, 265, false, true},
   };
   for (const Entry& e : kEntries) {
     benchmark::RegisterBenchmark(e.Name, [e](benchmark::State& st) {
-      DemoFrame(st, e.Type, e.Workers, e.Width, e.Height, e.Paced);
+      DemoFrame(st, e.Type, e.Workers, e.Width, e.Height, e.Paced, e.LocksWait);
     })->Unit(benchmark::kMillisecond);
   }
   return true;

@@ -13,4 +13,7 @@ HRESULT TakeFault(FaultKind kind, D3DDEVTYPE type = static_cast<D3DDEVTYPE>(0));
 // Whether the seams currently hold fullscreen devices lost.
 bool FullscreenDevicesForcedLost();
 
+// Whether vertex buffer locks wait for the drawing queued so far (a measurement's seam).
+bool VertexBufferLocksWait();
+
 }  // namespace qm::d3d8

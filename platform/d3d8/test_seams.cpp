@@ -17,6 +17,7 @@ struct Fault {
 
 Fault Faults[static_cast<int>(FaultKind::Count)];
 bool ForcedLost = false;
+bool LocksWait = false;
 
 void Arm(FaultKind kind, HRESULT code, int nth, D3DDEVTYPE onlyType) {
   Fault& f = Faults[static_cast<int>(kind)];
@@ -36,6 +37,8 @@ HRESULT TakeFault(FaultKind kind, D3DDEVTYPE type) {
 }
 
 bool FullscreenDevicesForcedLost() { return ForcedLost; }
+
+bool VertexBufferLocksWait() { return LocksWait; }
 
 }  // namespace qm::d3d8
 
@@ -60,6 +63,8 @@ void ClearFaults() {
 }
 
 void SetFullscreenDevicesLost(bool lost) { qm::d3d8::ForcedLost = lost; }
+
+void SetVertexBufferLocksWait(bool wait) { qm::d3d8::LocksWait = wait; }
 
 int LiveObjectCount() { return qm::d3d8::LiveObjects(); }
 

@@ -43,6 +43,11 @@ int LiveObjectCount();
 // means one per hardware thread; 1 draws on the calling thread.
 void SetHalWorkerCount(int workers);
 
+// Vertex buffer locks that wait for the drawing queued so far before they return, as they would
+// on a device that read the buffers while drawing instead of copying the vertices at
+// DrawPrimitive (off by default; for measuring what the copies save).
+void SetVertexBufferLocksWait(bool wait);
+
 // The report that the device gives (on stderr, in debug builds) when its last reference goes
 // while resources still hold it: one line per resource with its reference count; empty when
 // nothing is held.

@@ -1,5 +1,7 @@
 #include "platform/d3d8/vertex_buffer.h"
 
+#include "platform/d3d8/faults.h"
+
 #include "platform/d3d8/device.h"
 
 #include <cstdio>
@@ -38,6 +40,7 @@ HRESULT VertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
   if (static_cast<uint64_t>(offset) + size > length) return D3DERR_INVALIDCALL;
   // The back ends keep their own copies of decoded vertices, so neither DISCARD nor NOOVERWRITE
   // has to wait for drawing: the memory is free the moment DrawPrimitive returns.
+  if (VertexBufferLocksWait()) Owner()->FinishRaster();
   *data = Bytes.data() + offset;
   Locked = true;
   return D3D_OK;
