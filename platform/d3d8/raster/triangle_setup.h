@@ -67,7 +67,9 @@ enum class SetupResult { Ready, Culled, Rejected, Outside };
 
 // The planes a caller reads. A plane left out is stored as (0, 0, 0) and must not be read; the
 // ones asked for are the same whatever else is asked for. Edges, range, origin, Perspective and
-// the areas are always filled.
+// the areas are always filled. Without perspective, the colour planes of a triangle of one
+// colour are stored as (channel, 0, 0) and the rhw plane as (1, 0, 0): what the computed planes
+// (with gradients of +0 or -0) evaluate to at every pixel.
 enum SetupPlanes : uint32_t {
   PlaneRhw = 1,     // read only when Perspective
   PlaneColor = 2,   // all four channels
