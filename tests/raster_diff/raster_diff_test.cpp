@@ -1,8 +1,8 @@
 // The differential test: random scenes drawn by the reference back end and by the fast one (with
-// 1, 2, 5 and one worker per hardware thread, binned, and drawn at submission, the latter also
-// with the font kernels' four-pixel rows where the processor has wider ones) must leave
-// byte-identical targets. On a mismatch the scene is shrunk and printed with its first differing
-// pixel.
+// 1, 2, 5 and one worker per hardware thread, queued; 3 workers in strips of rows only and of
+// columns only; and drawn at submission, the latter also with the font kernels' four-pixel rows
+// where the processor has wider ones) must leave byte-identical targets. On a mismatch the scene
+// is shrunk and printed with its first differing pixel.
 //
 // QM_RASTER_DIFF_CASES (default 3000) and QM_RASTER_DIFF_SEED (default 1) choose the run, e.g.
 //   QM_RASTER_DIFF_CASES=200000 QM_RASTER_DIFF_SEED=7 build/tests/raster_diff/raster_diff_tests
@@ -51,6 +51,8 @@ class RasterDiff : public ::testing::Test {
         {"HAL, 1 worker", {1, false}},
         {"HAL, 2 workers", {2, false}},
         {"HAL, 5 workers", {5, false}},
+        {"HAL, 3 workers in strips of rows", {3, false, hal::StripAxis::Rows}},
+        {"HAL, 3 workers in strips of columns", {3, false, hal::StripAxis::Columns}},
         {"HAL, one worker per hardware thread", {0, false}},
         {"HAL, immediate", {1, true}},
         {"HAL, immediate, four-pixel rows", {1, true}, true},

@@ -71,6 +71,7 @@ bool Meets(const Rect& strip, int x0, int y0, int x1, int y1) {
 
 HalBackend::HalBackend(const HalOptions& options)
     : Immediate_(options.Immediate),
+      Axis_(options.Strips),
       Pool_(options.Immediate ? 1 : (options.Workers > 0 ? options.Workers : HardwareThreads())),
       Scratch_(std::make_unique<Scratch[]>(size_t(Pool_.Participants()))),
       StripWeight_(size_t(Pool_.Participants()), 1.0) {
@@ -382,7 +383,8 @@ void HalBackend::ChooseStrips() {
   Strips_.clear();
   const int width = GridWidth_, height = GridHeight_;
   const int participants = Pool_.Participants();
-  const int columns = std::min(participants, width / kStripAlign), rows = std::min(participants, height);
+  const int columns = Axis_ == StripAxis::Rows ? 1 : std::min(participants, width / kStripAlign);
+  const int rows = Axis_ == StripAxis::Columns ? 1 : std::min(participants, height);
   if (std::max(columns, rows) <= 1) {
     Strips_.push_back({0, 0, width, height});
     return;

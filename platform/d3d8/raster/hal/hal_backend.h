@@ -30,9 +30,14 @@ void SetDefaultHalWorkers(int workers);
 
 namespace hal {
 
+// How the target is cut between the workers: whichever the estimate finds faster, or always
+// one way (for tests that must reach both).
+enum class StripAxis : uint8_t { Either, Rows, Columns };
+
 struct HalOptions {
   int Workers = 0;        // 0: one per hardware thread
   bool Immediate = false; // draw on the calling thread at submission instead of at Finish()
+  StripAxis Strips = StripAxis::Either;
 };
 
 class HalBackend final : public Backend {
@@ -94,6 +99,7 @@ class HalBackend final : public Backend {
   void RunStrip(const Rect& strip, Scratch& scratch);
 
   bool Immediate_;
+  StripAxis Axis_;
   hal::WorkerPool Pool_;
 
   bool PassOpen_ = false;
