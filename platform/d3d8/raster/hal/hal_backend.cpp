@@ -38,10 +38,11 @@ bool SharesTwoCorners(const Vertex* a, const Vertex* b) {
   return shared >= 2;
 }
 
-// Strip edges fall on multiples of eight pixels, between the SIMD paths' groups (which read
-// and write a group whole, the pixels of it that they do not draw included). One strip per
-// worker: each edge through a line of glyphs costs the rows of the glyphs it cuts twice (more
-// strips for a finer balance were measured slower on the demo's frame).
+// Edges between strips of columns fall on multiples of eight pixels, between the SIMD paths'
+// groups (which read and write a group whole, the pixels of it that they do not draw included).
+// One strip per worker: every edge costs the set-up of the triangles it cuts twice, and an edge
+// between columns their rows too (more strips for a finer balance, or for taking over from a
+// slow worker, were measured slower on the demo's frame).
 constexpr int kStripAlign = 8;
 // Weights are learnt from passes whose strips all took at least this long (shorter times say more
 // about the clock than about the workers), a part of the way each time and by at most a factor of

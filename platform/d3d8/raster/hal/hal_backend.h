@@ -85,7 +85,7 @@ class HalBackend final : public Backend {
   // column x - 1 and x would add (the items it cuts through, done on both sides).
   struct AxisCost {
     std::vector<float> Work, Cross;
-    std::vector<int> Edges;  // the strips' edges chosen along this axis, one per participant and one
+    std::vector<int> Edges;  // the strips' edges along this axis: participants + 1 of them
     void Reset(int size);
     void Add(int a0, int a1, float work, float crossing);
   };

@@ -4,10 +4,11 @@
 // others' from the back, each share one atomic word, so the pool never queues closures or
 // allocates per call. The same items thus normally go to the same participant loop after loop,
 // and the memory they write stays in that core's cache, while a participant that is slow (or
-// late) has the end of its share taken over by the others. A frame's loop lasts well under a millisecond, so workers spin briefly for the next loop
-// before they sleep. The caller never waits for a worker that has not joined the loop: once
-// every item is taken it closes the loop and waits only for the items still being worked on, so
-// a worker that wakes late (a busy machine) costs nothing.
+// late) has the end of its share taken over by the others. A frame's loop lasts well under a
+// millisecond, so workers spin briefly for the next loop before they sleep. The caller never
+// waits for a worker that has not joined the loop: once every item is taken it closes the loop
+// and waits only for the items still being worked on, so a worker that wakes late (a busy
+// machine) costs nothing.
 #pragma once
 
 #include <atomic>
