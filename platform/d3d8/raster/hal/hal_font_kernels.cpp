@@ -140,7 +140,10 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
       _mm_store_si128(reinterpret_cast<__m128i*>(out + r), _mm_and_si128(FloorToTexel(_mm_mul_ps(v, texH)), maskV));
     }
   };
-  if (colTable) columns(t, colU, colRun);
+  // Eight pixels a step where the processor can and the column table gives every texel (those
+  // rows find their runs of neighbouring texels themselves).
+  const FontRowFn wideRow = TargetBits == 32 && colTable ? ChooseWideFontRow(K, Format, Blend) : nullptr;
+  if (colTable) columns(t, colU, wideRow ? nullptr : colRun);
   if (rowTable) rows(t, rowV);
   if (other) {
     if (!colTable || !rowTable) return false;
@@ -167,9 +170,7 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
     }
   }
 
-  // Eight pixels a step where the processor can and the column table gives every texel.
   FontRowParams wide;
-  const FontRowFn wideRow = TargetBits == 32 && colTable ? ChooseWideFontRow(K, Format, Blend) : nullptr;
   if (wideRow) {
     wide.ColU = colU;
     wide.ColBase = colBase;
