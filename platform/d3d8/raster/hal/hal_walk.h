@@ -77,6 +77,27 @@ struct EdgeBound {
   }
 };
 
+// The interval of the current row inside x0..x1 that the three edge bounds leave, and the bounds
+// stepped to the next row; false when the row has no covered pixel.
+inline bool RowSpan(EdgeBound (&e)[3], int x0, int x1, int* first, int* last) {
+  int64_t lo = x0, hi = x1;
+  bool empty = false;
+  for (int k = 0; k < 3; ++k) {
+    if (e[k].Kind > 0) {
+      hi = std::min(hi, e[k].Q);
+    } else if (e[k].Kind < 0) {
+      lo = std::max(lo, -e[k].Q);
+    } else {
+      empty |= e[k].Q < 0;
+    }
+    e[k].NextRow();
+  }
+  if (empty || lo > hi) return false;
+  *first = int(lo);
+  *last = int(hi);
+  return true;
+}
+
 }  // namespace walk_detail
 
 // Calls row(j, first, last) for every row j whose covered pixels inside the tile and the
@@ -91,19 +112,8 @@ inline void WalkRows(const TriangleSetup& t, const Rect& tile, Row&& row) {
   EdgeBound e[3];
   for (int k = 0; k < 3; ++k) e[k].Start(t.Edges[k], y0);
   for (int j = y0; j <= y1; ++j) {
-    int64_t lo = x0, hi = x1;
-    bool empty = false;
-    for (int k = 0; k < 3; ++k) {
-      if (e[k].Kind > 0) {
-        hi = std::min(hi, e[k].Q);
-      } else if (e[k].Kind < 0) {
-        lo = std::max(lo, -e[k].Q);
-      } else {
-        empty |= e[k].Q < 0;
-      }
-      e[k].NextRow();
-    }
-    if (!empty && lo <= hi) row(j, int(lo), int(hi));
+    int first, last;
+    if (RowSpan(e, x0, x1, &first, &last)) row(j, first, last);
   }
 }
 
@@ -189,23 +199,7 @@ inline void WalkRowsPair(const TriangleSetup& a, const TriangleSetup& b, const R
     }
     // The covered interval of row j (rows from Y0 on, one after another).
     bool Span(int j, int* first, int* last) {
-      if (j < Y0 || j > Y1) return false;
-      int64_t lo = X0, hi = X1;
-      bool empty = false;
-      for (int k = 0; k < 3; ++k) {
-        if (E[k].Kind > 0) {
-          hi = std::min(hi, E[k].Q);
-        } else if (E[k].Kind < 0) {
-          lo = std::max(lo, -E[k].Q);
-        } else {
-          empty |= E[k].Q < 0;
-        }
-        E[k].NextRow();
-      }
-      if (empty || lo > hi) return false;
-      *first = int(lo);
-      *last = int(hi);
-      return true;
+      return j >= Y0 && j <= Y1 && RowSpan(E, X0, X1, first, last);
     }
   };
   if (RectangleRows(a, b, tile, row)) return;
