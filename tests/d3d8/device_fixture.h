@@ -13,6 +13,14 @@
 
 namespace qm::test {
 
+// The vertex the fonts draw with: a transformed position, a diffuse colour, one coordinate set.
+struct FontVertex {
+  float x, y, z, rhw;
+  DWORD color;
+  float tu, tv;
+};
+constexpr DWORD FontFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
 inline HWND FakeWindow(uintptr_t n = 1) { return reinterpret_cast<HWND>(0x1000 + 0x10 * n); }
 
 inline D3DPRESENT_PARAMETERS WindowedParams(HWND window, UINT width = 64, UINT height = 32) {
@@ -77,6 +85,18 @@ class DeviceTest : public ::testing::Test {
     EXPECT_EQ(Device->GetTextureStageState(stage, state, &value), D3D_OK);
     return value;
   }
+  // The colour of a back-buffer pixel (X8R8G8B8, the X bits dropped), read with a read-only lock.
+  uint32_t Pixel(int x, int y) {
+    IDirect3DSurface8* back = nullptr;
+    EXPECT_EQ(Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    D3DLOCKED_RECT lr;
+    EXPECT_EQ(back->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const uint32_t p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch)[x];
+    back->UnlockRect();
+    back->Release();
+    return p & 0x00FFFFFFu;
+  }
+
   // The reference count an interface has, read without changing it.
   static ULONG RefCount(IUnknown* object) {
     object->AddRef();

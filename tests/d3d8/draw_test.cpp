@@ -9,13 +9,6 @@
 namespace qm::test {
 namespace {
 
-struct FontVertex {
-  float x, y, z, rhw;
-  DWORD color;
-  float tu, tv;
-};
-constexpr DWORD FontFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-
 class DrawTest : public DeviceTest {
  protected:
   void SetUp() override {
@@ -52,17 +45,6 @@ class DrawTest : public DeviceTest {
     ASSERT_EQ(Buffer->Unlock(), D3D_OK);
   }
 
-  uint32_t Pixel(int x, int y) {
-    IDirect3DSurface8* back = nullptr;
-    EXPECT_EQ(Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-    D3DLOCKED_RECT lr;
-    EXPECT_EQ(back->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
-    const uint32_t p =
-        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch)[x];
-    back->UnlockRect();
-    back->Release();
-    return p & 0x00FFFFFF;
-  }
 
   void UseDiffuseOnly() {
     ASSERT_EQ(Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2), D3D_OK);

@@ -9,13 +9,6 @@
 namespace qm::test {
 namespace {
 
-struct Vertex {
-  float x, y, z, rhw;
-  DWORD color;
-  float tu, tv;
-};
-constexpr DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-
 struct Case {
   const char* Name;
   D3DDEVTYPE Type;
@@ -30,12 +23,12 @@ class QueuedDrawsTest : public DeviceTest, public ::testing::WithParamInterface<
     qm::seams::SetHalWorkerCount(GetParam().Workers);
     qm::seams::SetVertexBufferLocksWait(GetParam().LocksWait);
     DeviceTest::SetUp();
-    ASSERT_EQ(Device->CreateVertexBuffer(sizeof(Vertex) * 6, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, 0,
+    ASSERT_EQ(Device->CreateVertexBuffer(sizeof(FontVertex) * 6, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, 0,
                                          D3DPOOL_DEFAULT, &Buffer),
               D3D_OK);
     ASSERT_EQ(Device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &Texture), D3D_OK);
-    ASSERT_EQ(Device->SetVertexShader(kFvf), D3D_OK);
-    ASSERT_EQ(Device->SetStreamSource(0, Buffer, sizeof(Vertex)), D3D_OK);
+    ASSERT_EQ(Device->SetVertexShader(FontFvf), D3D_OK);
+    ASSERT_EQ(Device->SetStreamSource(0, Buffer, sizeof(FontVertex)), D3D_OK);
   }
   void TearDown() override {
     if (Device) {
@@ -53,7 +46,7 @@ class QueuedDrawsTest : public DeviceTest, public ::testing::WithParamInterface<
   void DrawQuad(float x, float y, DWORD color) {
     BYTE* p = nullptr;
     ASSERT_EQ(Buffer->Lock(0, 0, &p, D3DLOCK_DISCARD), D3D_OK);
-    const Vertex v[6] = {{x - 0.5f, y + 7.5f, 0.5f, 1, color, 0, 1}, {x - 0.5f, y - 0.5f, 0.5f, 1, color, 0, 0},
+    const FontVertex v[6] = {{x - 0.5f, y + 7.5f, 0.5f, 1, color, 0, 1}, {x - 0.5f, y - 0.5f, 0.5f, 1, color, 0, 0},
                          {x + 7.5f, y + 7.5f, 0.5f, 1, color, 1, 1}, {x + 7.5f, y - 0.5f, 0.5f, 1, color, 1, 0},
                          {x + 7.5f, y + 7.5f, 0.5f, 1, color, 1, 1}, {x - 0.5f, y - 0.5f, 0.5f, 1, color, 0, 0}};
     std::memcpy(p, v, sizeof v);
@@ -71,16 +64,6 @@ class QueuedDrawsTest : public DeviceTest, public ::testing::WithParamInterface<
     ASSERT_EQ(Device->SetTextureStageState(0, D3DTSS_COLORARG1, arg), D3D_OK);
     ASSERT_EQ(Device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1), D3D_OK);
     ASSERT_EQ(Device->SetTextureStageState(0, D3DTSS_ALPHAARG1, arg), D3D_OK);
-  }
-  uint32_t Pixel(int x, int y) {
-    IDirect3DSurface8* back = nullptr;
-    EXPECT_EQ(Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-    D3DLOCKED_RECT lr;
-    EXPECT_EQ(back->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
-    const uint32_t p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch)[x];
-    back->UnlockRect();
-    back->Release();
-    return p & 0x00FFFFFFu;
   }
 
   IDirect3DVertexBuffer8* Buffer = nullptr;
