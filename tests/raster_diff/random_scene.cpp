@@ -12,6 +12,22 @@
 
 namespace qm::raster::diff {
 
+void AtlasFontState(DrawState& s) {
+  s.AlphaBlendEnable = true;
+  s.SrcBlend = BlendSrcAlpha;
+  s.DestBlend = BlendInvSrcAlpha;
+  s.AlphaTestEnable = true;
+  s.AlphaRef = 8;
+  s.AlphaFunc = CmpGreaterEqual;
+  s.Stages[0].ColorOp = TopModulate;
+  s.Stages[0].ColorArg1 = TaTexture;
+  s.Stages[0].ColorArg2 = TaDiffuse;
+  s.Stages[0].AlphaOp = TopModulate;
+  s.Stages[0].AlphaArg1 = TaTexture;
+  s.Stages[0].AlphaArg2 = TaDiffuse;
+  s.Stages[1].ColorOp = s.Stages[1].AlphaOp = TopDisable;
+}
+
 namespace {
 
 // splitmix64: small, fast, and the same sequence on every platform.
@@ -75,22 +91,6 @@ TextureData MakeTexture(Rng& r, bool glyphs) {
   return t;
 }
 
-// The fonts' glyph states, so that the cases the demo draws are well covered.
-void AtlasFontState(DrawState& s) {
-  s.AlphaBlendEnable = true;
-  s.SrcBlend = BlendSrcAlpha;
-  s.DestBlend = BlendInvSrcAlpha;
-  s.AlphaTestEnable = true;
-  s.AlphaRef = 8;
-  s.AlphaFunc = CmpGreaterEqual;
-  s.Stages[0].ColorOp = TopModulate;
-  s.Stages[0].ColorArg1 = TaTexture;
-  s.Stages[0].ColorArg2 = TaDiffuse;
-  s.Stages[0].AlphaOp = TopModulate;
-  s.Stages[0].AlphaArg1 = TaTexture;
-  s.Stages[0].AlphaArg2 = TaDiffuse;
-  s.Stages[1].ColorOp = s.Stages[1].AlphaOp = TopDisable;
-}
 
 void Dot3FontState(DrawState& s, Rng& r) {
   s.AlphaBlendEnable = true;

@@ -49,6 +49,10 @@ struct Result {
 // A scene from a seed. Samples above 1 only when multisample is true.
 Scene MakeScene(uint64_t seed, bool multisample);
 
+// The atlas font's glyph state: texture times diffuse, alpha test and blending (the other fonts'
+// states follow it in the random scenes, so that the cases the demo draws are well covered).
+void AtlasFontState(DrawState& s);
+
 // Draws the scene (Finish() included).
 Result RunScene(const Scene& scene, Backend& backend);
 

@@ -143,17 +143,8 @@ TEST_F(RasterDiff, FontQuadsAcrossStrips) {
       scene.Textures.push_back(atlas);
       DrawState& st = quads.State;
       st = DrawState{};
-      st.AlphaBlendEnable = true;
-      st.SrcBlend = BlendSrcAlpha;
-      st.DestBlend = BlendInvSrcAlpha;
-      st.AlphaTestEnable = true;
-      st.AlphaRef = 8;
-      st.AlphaFunc = CmpGreaterEqual;
+      AtlasFontState(st);
       st.DitherEnable = i % 4 == 1;
-      st.Stages[0].ColorOp = st.Stages[0].AlphaOp = TopModulate;
-      st.Stages[0].ColorArg1 = st.Stages[0].AlphaArg1 = TaTexture;
-      st.Stages[0].ColorArg2 = st.Stages[0].AlphaArg2 = TaDiffuse;
-      st.Stages[1].ColorOp = st.Stages[1].AlphaOp = TopDisable;
       for (int& t : quads.TextureIndex) t = -1;
       quads.TextureIndex[0] = int(scene.Textures.size()) - 1;
       // Some quads a fraction of a pixel off the grid: their boxes overlap their neighbours'.
