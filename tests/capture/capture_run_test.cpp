@@ -2,57 +2,18 @@
 // the keys taking effect, and clear refusals.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "tests/capture/capture_runner.h"
 #include "tests/capture/png_reader.h"
 
 namespace {
 
 using qm::testing::DecodedPng;
 using qm::testing::ReadPng;
-
-// A folder of this process's own, so runs side by side (a sanitized build beside the normal one)
-// never read each other's pictures.
-// The folder goes when the process ends.
-struct OwnFolder {
-  std::string Path;
-  OwnFolder() {
-    std::string pattern = ::testing::TempDir() + "quillmark_capture_XXXXXX";
-    if (mkdtemp(pattern.data())) Path = pattern;
-  }
-  ~OwnFolder() {
-    std::error_code ignored;
-    if (!Path.empty()) std::filesystem::remove_all(Path, ignored);
-  }
-};
-
-const std::string& OutputFolder() {
-  static const OwnFolder folder;
-  static const std::string prefix = folder.Path.empty() ? ::testing::TempDir() : folder.Path + "/";
-  return prefix;
-}
-
-std::string TempPath(const char* name) { return OutputFolder() + name + ".png"; }
-
-// Runs the tool with the arguments; its exit code.
-int Capture(const std::string& arguments) {
-  const std::string command = std::string(QM_CAPTURE_TOOL) + " " + arguments + " >/dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using qm::testing::Capture;
+using qm::testing::FileBytes;
+using qm::testing::TempPath;
 
 int Count(const DecodedPng& png, int x0, int y0, int x1, int y1, bool (*test)(uint32_t)) {
   int count = 0;
