@@ -3,7 +3,7 @@
 // setlocale, so the answer is the same whichever locales the machine has generated.
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <string_view>
 
 #include "windows.h"
 
@@ -28,7 +28,7 @@ constexpr TerritoryException kTerritoryExceptions[] = {
 };
 
 // The locale name the C library would use for numbers: the first of these that is set.
-std::string NumericLocaleName() {
+std::string_view NumericLocaleName() {
   for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
     const char* value = std::getenv(variable);
     if (value && *value) return value;
@@ -36,10 +36,10 @@ std::string NumericLocaleName() {
   return "C";
 }
 
-char DecimalSeparatorOf(const std::string& name) {
+char DecimalSeparatorOf(std::string_view name) {
   // language_TERRITORY without the codeset and the modifier.
-  const std::string locale = name.substr(0, name.find_first_of(".@"));
-  const std::string language = locale.substr(0, locale.find('_'));
+  const std::string_view locale = name.substr(0, name.find_first_of(".@"));
+  const std::string_view language = locale.substr(0, locale.find('_'));
   for (const TerritoryException& entry : kTerritoryExceptions)
     if (locale == entry.Locale) return entry.Separator;
   for (const char* comma : kCommaLanguages)
@@ -65,7 +65,7 @@ int GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int cchData) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  std::string name;
+  std::string_view name;
   if (locale == LOCALE_USER_DEFAULT || locale == LOCALE_SYSTEM_DEFAULT) {
     name = NumericLocaleName();
   } else if (locale == LOCALE_INVARIANT) {
