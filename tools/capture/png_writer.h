@@ -1,6 +1,6 @@
 // The capture tool's pictures as PNG files, through Qt's image writer: frames as 8-bit RGB, icons
-// as 8-bit RGBA. The tool links Qt's image classes itself rather than through the platform: the
-// platform offers the published Win32 and Direct3D names only, and a tool stands beside the
+// as 8-bit RGBA. The tool links Qt's image classes itself: writing image files is no part of the
+// window system and Direct3D that the platform gives programs, and a tool stands beside the
 // program's layers, not above them.
 #pragma once
 
