@@ -61,7 +61,30 @@ TEST(CaptureTool, KeysAndCursorChangeTheDot3LinesOnly) {
   for (const std::string& path : {plain, keyed, moved}) std::remove(path.c_str());
 }
 
+TEST(CaptureTool, TheDemoIsTheProgramUnlessNamed) {
+  const std::string unnamed = TempPath("unnamed"), named = TempPath("named");
+  ASSERT_EQ(Capture("--frames 5 --output " + unnamed), 0);
+  ASSERT_EQ(Capture("--program demo --frames 5 --output " + named), 0);
+  EXPECT_EQ(FileBytes(unnamed), FileBytes(named));
+  const DecodedPng png = ReadPng(named);
+  EXPECT_EQ(png.ColourType, 2) << "frames are RGB";
+  for (const std::string& path : {unnamed, named}) std::remove(path.c_str());
+}
+
+TEST(CaptureTool, TheIconIsTheWindowsIconWithItsTransparency) {
+  const std::string icon = TempPath("icon");
+  ASSERT_EQ(Capture("--program demo --icon " + icon), 0);
+  const DecodedPng png = ReadPng(icon);
+  ASSERT_EQ(png.Width, 32);
+  ASSERT_EQ(png.Height, 32);
+  EXPECT_EQ(png.ColourType, 6) << "RGBA";
+  EXPECT_EQ(png.Pixels[0] >> 24, 0u) << "the tile's rounded corner is transparent";
+  EXPECT_EQ(png.Pixels[16 * 32 + 3] >> 24, 0xFFu) << "the tile is opaque";
+  std::remove(icon.c_str());
+}
+
 TEST(CaptureTool, RefusalsAndTheirExitCodes) {
+  EXPECT_EQ(Capture("--program nothing-of-ours --output " + TempPath("none")), 2);
   EXPECT_EQ(Capture("--frames 0 --output " + TempPath("none")), 2);
   EXPECT_EQ(Capture("--frames 3"), 2);
   EXPECT_EQ(Capture("--help"), 0);
