@@ -25,7 +25,7 @@ endfunction()
 # The platform: the published Win32, Direct3D 8 and D3DX 8 headers, the resource records a
 # program's resource script fills, and the test seams a program's own headless tests use.
 qm_install_library(qm_win32 NAME win32 FOLDER platform/win32 HEADERS
-  windows.h windef.h winbase.h winuser.h wingdi.h winclock.h wincursor.h commdlg.h resources.h
+  windows.h windef.h winbase.h winuser.h wingdi.h winclock.h winnls.h wincursor.h commdlg.h resources.h
   test_seams.h clock_seams.h gdi_seams.h)
 qm_install_library(qm_d3d8 NAME d3d8 FOLDER platform/d3d8 HEADERS
   d3d8.h d3d8types.h d3d8caps.h test_seams.h)

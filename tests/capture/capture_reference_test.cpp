@@ -1,6 +1,7 @@
 // The demo's picture against its reference frames (tests/capture/reference): each view of
-// frames.txt captured again and compared byte for byte. A mismatch leaves the new frame and a
-// difference picture in the build folder, and the message says where.
+// frames.txt captured again and its pixels compared byte for byte (the files themselves may differ
+// with the PNG encoder's version). A mismatch leaves the new frame and a difference picture in the
+// build folder, and the message says where.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,8 +78,7 @@ std::string ExplainMismatch(const ReferenceFrame& frame, const std::string& refe
       std::string error;
       if (qm::capture::WritePng(differencePath, picture.data(), fresh.Width, fresh.Height, &error))
         text << "\n  difference (changed pixels magenta): " << differencePath;
-      text << "\n  " << changed << " pixels changed"
-           << (changed == 0 ? " (the same pixels, encoded differently)" : "");
+      text << "\n  " << changed << " pixels changed";
     }
   } catch (const std::exception& e) {
     text << "\n  the reference cannot be read: " << e.what();
@@ -94,9 +94,11 @@ TEST(ReferenceFrames, EveryViewIsByteForByteItsReference) {
     const std::string referencePath = std::string(QM_REFERENCE_DATA) + "/" + frame.Name + ".png";
     const std::string freshPath = qm::testing::TempPath(frame.Name);
     ASSERT_EQ(Capture(frame.Arguments + " --output " + freshPath), 0) << frame.Name;
-    const std::string reference = FileBytes(referencePath);
-    ASSERT_FALSE(reference.empty()) << "no reference picture " << referencePath;
-    if (FileBytes(freshPath) != reference) ADD_FAILURE() << ExplainMismatch(frame, referencePath, freshPath);
+    ASSERT_FALSE(FileBytes(referencePath).empty()) << "no reference picture " << referencePath;
+    const DecodedPng reference = qm::testing::ReadPng(referencePath);
+    const DecodedPng fresh = qm::testing::ReadPng(freshPath);
+    if (fresh.Width != reference.Width || fresh.Height != reference.Height || fresh.Pixels != reference.Pixels)
+      ADD_FAILURE() << ExplainMismatch(frame, referencePath, freshPath);
   }
 }
 
