@@ -109,7 +109,7 @@ inline __m128i RoundColor(__m128 c) {
   return _mm_cvttps_epi32(_mm_add_ps(c, _mm_set1_ps(0.5f)));
 }
 
-// floor(t) limited to +-2^24, NaN to -2^24: ToTexelIndex(floor(t)) of the reference. Clamping
+// floor(t) limited to +-2^24, NaN to -2^24: ref::FloorToIndex(t), four at a time. Clamping
 // first gives the same result, as the limits are integers.
 inline __m128i FloorToTexel(__m128 t) {
   t = _mm_max_ps(t, _mm_set1_ps(-16777216.0f));  // NaN takes the second operand
