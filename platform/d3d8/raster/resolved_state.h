@@ -9,8 +9,10 @@
 //   ResolveDraw(), with any API indirection (like BOTHSRCALPHA or an unknown op) taken out;
 // - give it one scalar rule in REF (ref_combiner.h for texture ops and arguments, ref_output.h for
 //   blend factors, pixel_math.h for formats), which defines its pixels;
-// - give it one SIMD rule in HAL (hal_simd.h), or let HAL's route (hal_route.cpp) send draws that
-//   use it to REF's pipeline until it has one: the pixels are right either way.
+// - give it one SIMD rule in HAL (hal_simd.h, with its Simd* list of what the rules know), or
+//   leave HAL without one: SimdDraws() in hal_route.cpp sends draws that use an op, argument or
+//   factor the list lacks to REF's pipeline, and a new state (fog, specular) is added to it as a
+//   test that declines while the state is on. The pixels are right either way.
 #pragma once
 
 #include <cstdint>

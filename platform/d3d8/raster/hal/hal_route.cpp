@@ -2,6 +2,7 @@
 // SIMD shader or a rectangle kernel, with what the SIMD paths read (their samplers, the zero-alpha
 // shortcut); and the dispatch of a triangle or a pair of them to the chosen path.
 #include "platform/d3d8/raster/hal/hal_draw.h"
+#include "platform/d3d8/raster/hal/hal_simd.h"
 #include "platform/d3d8/raster/ref/ref_rasterizer.h"
 
 namespace qm::raster::hal {
@@ -47,6 +48,21 @@ bool FinalAlphaFollowsTexture(const DrawRecord& d) {
   return zero;
 }
 
+// Whether the SIMD rules (hal_simd.h) carry out everything the draw's pixels need; anything
+// else, now or added later, is drawn by REF's pipeline until it has a SIMD rule.
+bool SimdDraws(const ResolvedDraw& d) {
+  if (d.Samples != 1 || d.DepthTest) return false;
+  const uint32_t f = d.Target.Color.Format;
+  if (f != FormatA8R8G8B8 && f != FormatX8R8G8B8 && f != FormatR5G6B5 && f != FormatX1R5G5B5) return false;
+  for (int s = 0; s < d.StageCount; ++s) {
+    const ResolvedStage& st = d.Stages[s];
+    if (!SimdHasOp(st.ColorOp) || !SimdHasArg(st.ColorArg1) || !SimdHasArg(st.ColorArg2)) return false;
+    const bool alphaLive = st.ColorOp != TopDotProduct3 && st.AlphaOp != TopDisable;
+    if (alphaLive && (!SimdHasOp(st.AlphaOp) || !SimdHasArg(st.AlphaArg1) || !SimdHasArg(st.AlphaArg2))) return false;
+  }
+  return !d.Blend || (SimdHasFactor(d.SrcBlend) && SimdHasFactor(d.DestBlend));
+}
+
 }  // namespace
 
 bool ResolveHalDraw(const Target& target, const DrawState& state, DrawRecord* draw) {
@@ -61,8 +77,9 @@ bool ResolveHalDraw(const Target& target, const DrawState& state, DrawRecord* dr
   d.ZeroAlphaWritesDest = false;
   d.ZeroAlphaRewrites = false;
   d.ZeroAlphaStage = -1;
-  // The SIMD paths draw one sample without a depth test; REF's pipeline the rest.
-  if (!draws || d.Samples != 1 || d.DepthTest) return draws;
+  // The SIMD paths draw one sample without a depth test, in the states their rules know; REF's
+  // pipeline the rest.
+  if (!draws || !SimdDraws(d)) return draws;
   d.Path = Route::Triangles;
 
   for (int s = 0; s < d.StageCount; ++s) {

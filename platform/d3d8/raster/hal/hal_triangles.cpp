@@ -82,36 +82,6 @@ __m128i SampleStage(const SimdSampler& sm, bool linear, __m128 u, __m128 v) {
   }
 }
 
-inline Px SelectArg(uint32_t arg, const Px& diffuse, const Px& current, const Px& texture,
-                    const Px& tfactor) {
-  Px c;
-  switch (arg & TaSelectMask) {
-    case TaDiffuse: c = diffuse; break;
-    case TaCurrent: c = current; break;
-    case TaTexture: c = texture; break;
-    case TaTFactor: c = tfactor; break;
-    default: c = {_mm_setzero_si128(), _mm_setzero_si128()}; break;
-  }
-  if (arg & TaAlphaReplicate) c = ReplicateAlpha(c);
-  if (arg & TaComplement) c = Complement(c);
-  return c;
-}
-
-inline __m128i CombineHalf(uint32_t op, __m128i a, __m128i b) {
-  switch (op) {
-    case TopSelectArg1: return a;
-    case TopSelectArg2: return b;
-    case TopModulate: return Mul8(a, b);
-    case TopModulate2X: return Min255(_mm_slli_epi16(Mul8(a, b), 1));
-    case TopModulate4X: return Min255(_mm_slli_epi16(Mul8(a, b), 2));
-    case TopAdd: return Min255(_mm_add_epi16(a, b));
-    default: return a;
-  }
-}
-inline Px Combine(uint32_t op, const Px& a, const Px& b) {
-  return {CombineHalf(op, a.Lo, b.Lo), CombineHalf(op, a.Hi, b.Hi)};
-}
-
 // The stages, as ref::RunStages.
 Px RunStages(const DrawRecord& d, const Px& diffuse, const Px* textures, const Px& tfactor) {
   Px current = diffuse;
@@ -140,29 +110,6 @@ Px RunStages(const DrawRecord& d, const Px& diffuse, const Px* textures, const P
     current = MergeAlpha(color, alpha);
   }
   return current;
-}
-
-inline Px BlendFactor(uint32_t factor, const Px& src, const Px& dst) {
-  const __m128i z = _mm_setzero_si128();
-  switch (factor) {
-    case BlendZero: return {z, z};
-    case BlendOne: return {_mm_set1_epi16(255), _mm_set1_epi16(255)};
-    case BlendSrcColor: return src;
-    case BlendInvSrcColor: return Complement(src);
-    case BlendSrcAlpha: return ReplicateAlpha(src);
-    case BlendInvSrcAlpha: return Complement(ReplicateAlpha(src));
-    case BlendDestAlpha: return ReplicateAlpha(dst);
-    case BlendInvDestAlpha: return Complement(ReplicateAlpha(dst));
-    case BlendDestColor: return dst;
-    case BlendInvDestColor: return Complement(dst);
-    case BlendSrcAlphaSat: {
-      const Px sa = ReplicateAlpha(src), ida = Complement(ReplicateAlpha(dst));
-      const Px f{_mm_min_epi16(sa.Lo, ida.Lo), _mm_min_epi16(sa.Hi, ida.Hi)};
-      const Px one{_mm_set1_epi16(255), _mm_set1_epi16(255)};
-      return MergeAlpha(f, one);
-    }
-    default: return {z, z};
-  }
 }
 
 // Shades the covered lanes of one group of four pixels and writes those that pass.
