@@ -94,7 +94,7 @@ class HalBackend final : public Backend {
 
   bool PassOpen_ = false;
   Target PassTarget_;
-  int GridWidth_ = 0, GridHeight_ = 0;
+  int PassWidth_ = 0, PassHeight_ = 0;
 
   std::vector<std::unique_ptr<DrawRecord>> Draws_;  // reused from pass to pass
   int DrawCount_ = 0;

@@ -48,14 +48,14 @@ void HalBackend::UseTarget(const Target& target) {
   Flush();
   PassOpen_ = true;
   PassTarget_ = target;
-  const SurfaceView& grid = ValidSurface(target.Color) ? target.Color : target.Depth;
-  GridWidth_ = grid.Width;
-  GridHeight_ = grid.Height;
-  Planner_.Reset(GridWidth_, GridHeight_);
+  const SurfaceView& size = ValidSurface(target.Color) ? target.Color : target.Depth;
+  PassWidth_ = size.Width;
+  PassHeight_ = size.Height;
+  Planner_.Reset(PassWidth_, PassHeight_);
   // Set-up snaps a vertex by at most 1/512 pixel and reaches out to the farthest sample offset.
   int reach = 0;
-  const SampleOffset* offsets = SampleOffsets(grid.Samples);
-  for (int s = 0; s < SampleCount(grid.Samples); ++s) {
+  const SampleOffset* offsets = SampleOffsets(size.Samples);
+  for (int s = 0; s < SampleCount(size.Samples); ++s) {
     reach = std::max({reach, std::abs(offsets[s].X), std::abs(offsets[s].Y)});
   }
   BoxMargin_ = double(reach + 1) / kSubpixel;
@@ -67,7 +67,7 @@ void HalBackend::QueueClear(const ResolvedClear& clear, const Rect& r) {
     Flush();
     UseTarget(clear.Target);
   }
-  const Rect area{std::max(r.X1, 0), std::max(r.Y1, 0), std::min(r.X2, GridWidth_), std::min(r.Y2, GridHeight_)};
+  const Rect area{std::max(r.X1, 0), std::max(r.Y1, 0), std::min(r.X2, PassWidth_), std::min(r.Y2, PassHeight_)};
   if (area.X1 >= area.X2 || area.Y1 >= area.Y2) return;
   Order_.push_back(uint32_t(Clears_.size()) | kClearItem);
   Clears_.push_back({clear, area});
@@ -101,8 +101,8 @@ void HalBackend::QueueTriangles(int drawIndex, const Vertex* vertices, size_t tr
     Box b{0, 0, -1, -1};
     if (x0 >= -limit && x1 <= limit && y0 >= -limit && y1 <= limit) {
       b = {std::max(int(std::ceil(x0 - BoxMargin_)), 0), std::max(int(std::ceil(y0 - BoxMargin_)), 0),
-           std::min(int(std::floor(x1 + BoxMargin_)), GridWidth_ - 1),
-           std::min(int(std::floor(y1 + BoxMargin_)), GridHeight_ - 1)};
+           std::min(int(std::floor(x1 + BoxMargin_)), PassWidth_ - 1),
+           std::min(int(std::floor(y1 + BoxMargin_)), PassHeight_ - 1)};
     }
     Boxes_[firstBox + k] = b;
     if (b.X0 == last.X0 && b.Y0 == last.Y0 && b.X1 == last.X1 && b.Y1 == last.Y1) {

@@ -70,13 +70,14 @@ unsigned Coverage(const TriangleSetup& t, int samples, const SampleOffset* offse
   return mask;
 }
 
-// The attributes at the centre of pixel (i, j).
+// What the stages read of a pixel.
 struct Attributes {
   Color8 Diffuse;
   float U[3], V[3];  // coordinate sets 0 and 1; set 2 is (0, 0)
 };
 
-Attributes Interpolate(const TriangleSetup& t, int i, int j) {
+// The attributes at the centre of pixel (i, j); texture sets the draw does not read stay (0, 0).
+Attributes Interpolate(const ResolvedDraw& d, const TriangleSetup& t, int i, int j) {
   const float fx = float(i - t.OriginX), fy = float(j - t.OriginY);
   const float w = t.Perspective ? 1.0f / EvalPlane(t.Rhw, fx, fy) : 1.0f;
   auto attribute = [&](const Plane& p) {
@@ -86,11 +87,11 @@ Attributes Interpolate(const TriangleSetup& t, int i, int j) {
   Attributes a;
   a.Diffuse = {RoundColor(attribute(t.Color[0])), RoundColor(attribute(t.Color[1])),
                RoundColor(attribute(t.Color[2])), RoundColor(attribute(t.Color[3]))};
-  for (int set = 0; set < 2; ++set) {
-    a.U[set] = attribute(t.Tex[set][0]);
-    a.V[set] = attribute(t.Tex[set][1]);
+  for (int set = 0; set < 3; ++set) {
+    const bool read = set < 2 && (d.SetupPlanes & (PlaneTex0 << set));
+    a.U[set] = read ? attribute(t.Tex[set][0]) : 0.0f;
+    a.V[set] = read ? attribute(t.Tex[set][1]) : 0.0f;
   }
-  a.U[2] = a.V[2] = 0.0f;
   return a;
 }
 
@@ -136,7 +137,7 @@ void DrawTriangle(const ResolvedDraw& d, const PreparedTriangle& tri, const Rect
     for (int i = x0; i <= x1; ++i) {
       const unsigned mask = Coverage(t, d.Samples, offsets, i, j);
       if (!mask) continue;
-      const Color8 src = Shade(d, tri, Interpolate(t, i, j));
+      const Color8 src = Shade(d, tri, Interpolate(d, t, i, j));
       if (d.AlphaTest && !Compare(d.AlphaFunc, uint32_t(src.A), d.AlphaRef)) continue;
       const int dither = d.Dither ? kDitherMatrix[j & 3][i & 3] : 0;
       for (int s = 0; s < d.Samples; ++s) {
