@@ -1,6 +1,7 @@
 // Eight-pixel rows for the textured-rectangle kernels on processors with 256-bit integer vectors:
 // the part of a rectangle's row inside a 32-bit target, with the texel of every pixel column
-// already known (the kernels' column table). The same arithmetic as the four-pixel kernels, eight pixels a step.
+// already known (the kernels' column table). The same arithmetic as the four-pixel kernels,
+// eight pixels a step.
 #pragma once
 
 #include <cstdint>

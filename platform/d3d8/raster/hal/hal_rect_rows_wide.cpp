@@ -1,6 +1,6 @@
-// The textured-rectangle kernels' rows eight pixels a step, in 256-bit integer vectors: the same numbers as the
-// four-pixel rows of hal_rects.cpp (Mul8 as ((a * b + 128) * 257) >> 16, the DOTPRODUCT3
-// sum and rounding, the blend), each 128-bit half laid out as a register of those. Only this
+// The textured-rectangle kernels' rows eight pixels a step, in 256-bit integer vectors: the same
+// numbers as the four-pixel rows of hal_rects.cpp (Mul8 as ((a * b + 128) * 257) >> 16, the
+// DOTPRODUCT3 sum and rounding, the blend), each 128-bit half laid out as a register of those. Only this
 // file is compiled for the wider instructions, and only when the processor reports them is a
 // row of it chosen. Everything here is integer arithmetic: the texel columns come from the
 // caller's table.
