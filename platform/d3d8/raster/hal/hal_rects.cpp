@@ -75,16 +75,16 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
                    alphaMode == 1 ? alphaLanes : _mm_setzero_si128());
   const bool anyDoubled = d.Dot3Color2X || alphaMode == 1;
 
-  // Textured rectangles usually map texels to pixels along the axes: v then depends on the row alone (one
-  // value for the whole row) and u on the column alone, so four neighbouring pixels usually read
-  // four neighbouring texels of one row, which one load fetches. u is still computed per pixel
-  // as the reference computes it.
+  // Textured rectangles usually map texels to pixels along the axes: v then depends on the row
+  // alone (one value for the whole row) and u on the column alone, so four neighbouring pixels
+  // usually read four neighbouring texels of one row, which one load fetches. u is still computed
+  // per pixel as the reference computes it.
   const bool axisAligned = t.Tex[sm.TexSet][0].Dy == 0.0f && t.Tex[sm.TexSet][1].Dx == 0.0f;
 
-  // A rectangle's two halves (other set) are drawn in one pass per row when both triangles give every pixel
-  // of the pair's box the same texel: the texel index is then all that the pixel's value
-  // depends on (the colour is flat and equal), whichever triangle the reference takes it from.
-  // Otherwise nothing is drawn here and the triangles go one by one.
+  // A rectangle's two halves (other set) are drawn in one pass per row when both triangles give
+  // every pixel of the pair's box the same texel: the texel index is then all that the pixel's
+  // value depends on (the colour is flat and equal), whichever triangle the reference takes it
+  // from. Otherwise nothing is drawn here and the triangles go one by one.
   const bool otherAxisAligned =
       other && other->Setup.Tex[sm.TexSet][0].Dy == 0.0f && other->Setup.Tex[sm.TexSet][1].Dx == 0.0f;
   if (other && !(axisAligned && otherAxisAligned)) return false;
