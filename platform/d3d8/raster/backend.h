@@ -127,8 +127,9 @@ struct StageState {
   TextureView Texture;
 };
 
-// Everything the pixel rules read, resolved by the API layer from its render and texture-stage
-// states. Defaults are the device defaults (stage 0 MODULATE / SELECTARG1, the others DISABLE).
+// Everything the pixel rules read, taken by the API layer from its render and texture-stage
+// states with their published values (the back ends resolve it once more, resolved_state.h).
+// Defaults are the device defaults (stage 0 MODULATE / SELECTARG1, the others DISABLE).
 struct DrawState {
   uint32_t CullMode = CullCCW;
   bool AlphaTestEnable = false;
