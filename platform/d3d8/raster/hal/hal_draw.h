@@ -40,16 +40,11 @@ enum class RectCombine : uint8_t {
   SelectTexture,    // one stage: the texture itself
 };
 
-// Not copied: SimdSamplers point at the record's own stages.
-struct DrawRecord : ResolvedDraw {
-  DrawRecord() = default;
-  DrawRecord(const DrawRecord&) = delete;
-  DrawRecord& operator=(const DrawRecord&) = delete;
-
+// The key HAL's fast paths are chosen by, found once per draw from its resolved state.
+struct PathKey {
   Route Path = Route::Reference;
-  SimdSampler SimdSamplers[8];
 
-  // The rectangle kernel's key (RectCombine::None: none).
+  // The rectangle kernel (RectCombine::None: none).
   RectCombine Rects = RectCombine::None;
   bool RectBlend = false;           // SRCALPHA / INVSRCALPHA (otherwise no blending)
   bool Dot3Color2X = false;         // stage 1 colour MODULATE2X instead of MODULATE
@@ -62,6 +57,16 @@ struct DrawRecord : ResolvedDraw {
   bool ZeroAlphaWritesDest = false;  // the blend case, where the destination is written back:
   bool ZeroAlphaRewrites = false;    // ... and that can change it (X bits stored as ones, dither)
   int ZeroAlphaStage = -1;
+};
+
+// Not copied: SimdSamplers point at the record's own stages.
+struct DrawRecord : ResolvedDraw {
+  DrawRecord() = default;
+  DrawRecord(const DrawRecord&) = delete;
+  DrawRecord& operator=(const DrawRecord&) = delete;
+
+  PathKey Key;
+  SimdSampler SimdSamplers[8];
 };
 
 using TriangleRecord = PreparedTriangle;

@@ -118,7 +118,7 @@ void HalBackend::QueueTriangles(int drawIndex, const Vertex* vertices, size_t tr
 
 void HalBackend::DrawTriangles(const DrawRecord& draw, const Vertex* vertices, const Box* boxes, size_t count,
                                const Rect& strip, bool targetXOnes, Scratch& scratch) {
-  const bool pairs = draw.Rects != RectCombine::None;
+  const bool pairs = draw.Key.Rects != RectCombine::None;
   auto meets = [&](size_t k) {
     return !boxes || Meets(strip, boxes[k].X0, boxes[k].Y0, boxes[k].X1, boxes[k].Y1);
   };

@@ -59,8 +59,8 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
   const bool alphaTest = d.AlphaTest;
   const uint32_t alphaFunc = d.AlphaFunc;
   const __m128i alphaRef = _mm_set1_epi32(int(d.AlphaRef));
-  const bool zeroKills = d.ZeroAlphaKills;
-  const bool zeroWrites = zeroKills && d.ZeroAlphaRewrites && !(color.Format == FormatX8R8G8B8 && targetXOnes);
+  const bool zeroKills = d.Key.ZeroAlphaKills;
+  const bool zeroWrites = zeroKills && d.Key.ZeroAlphaRewrites && !(color.Format == FormatX8R8G8B8 && targetXOnes);
   const __m128i lane0123 = _mm_set_epi32(3, 2, 1, 0);
   const __m128 texW = _mm_set1_ps(float(sm.Width));
   const __m128i maskU = _mm_set1_epi32(sm.MaskU);
@@ -68,12 +68,12 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
   // Dot3, stage 1: colour = diffuse * dot, alpha = texture alpha * dot (or the texture alpha, or
   // the dot itself); one Mul8 does both when the alpha lane carries the texture's alpha, and
   // MODULATE2X doubles the lanes it applies to.
-  const int alphaMode = d.Dot3AlphaMode;
+  const int alphaMode = d.Key.Dot3AlphaMode;
   const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
   const __m128i doubled =
-      _mm_or_si128(d.Dot3Color2X ? _mm_andnot_si128(alphaLanes, _mm_set1_epi16(-1)) : _mm_setzero_si128(),
+      _mm_or_si128(d.Key.Dot3Color2X ? _mm_andnot_si128(alphaLanes, _mm_set1_epi16(-1)) : _mm_setzero_si128(),
                    alphaMode == 1 ? alphaLanes : _mm_setzero_si128());
-  const bool anyDoubled = d.Dot3Color2X || alphaMode == 1;
+  const bool anyDoubled = d.Key.Dot3Color2X || alphaMode == 1;
 
   // Textured rectangles usually map texels to pixels along the axes: v then depends on the row
   // alone (one value for the whole row) and u on the column alone, so four neighbouring pixels
@@ -180,8 +180,8 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
     wide.XBits = color.Format == FormatX8R8G8B8;
     wide.Diffuse = tri.Diffuse;
     wide.TextureFactor = d.TextureFactor;
-    wide.Dot3Color2X = d.Dot3Color2X;
-    wide.Dot3AlphaMode = d.Dot3AlphaMode;
+    wide.Dot3Color2X = d.Key.Dot3Color2X;
+    wide.Dot3AlphaMode = d.Key.Dot3AlphaMode;
     wide.AlphaTest = alphaTest;
     wide.AlphaFunc = alphaFunc;
     wide.AlphaRef = d.AlphaRef;
@@ -352,23 +352,23 @@ RectFn ForBlend(bool blend, uint32_t format, uint32_t target) {
 
 void ChooseRectKernel(DrawRecord* draw) {
   DrawRecord& d = *draw;
-  d.Rects = RectCombine::None;
-  if (d.Path != Route::Triangles || d.StageCount < 1 || !CanFetchWrapped(d.SimdSamplers[0]) || d.SimdSamplers[0].TexSet > 1) return;
+  d.Key.Rects = RectCombine::None;
+  if (d.Key.Path != Route::Triangles || d.StageCount < 1 || !CanFetchWrapped(d.SimdSamplers[0]) || d.SimdSamplers[0].TexSet > 1) return;
   if (d.Stages[0].TextureFrom != 0) return;
   if (d.Blend && !(d.SrcBlend == BlendSrcAlpha && d.DestBlend == BlendInvSrcAlpha)) return;
-  d.RectBlend = d.Blend;
+  d.Key.RectBlend = d.Blend;
 
   const ResolvedStage& s0 = d.Stages[0];
   if (d.StageCount == 1) {
     if (s0.ColorOp == TopModulate && IsPair(s0.ColorArg1, s0.ColorArg2, TaTexture, TaDiffuse) &&
         s0.AlphaOp == TopModulate && IsPair(s0.AlphaArg1, s0.AlphaArg2, TaTexture, TaDiffuse)) {
-      d.Rects = RectCombine::ModulateTexture;
+      d.Key.Rects = RectCombine::ModulateTexture;
     }
     const bool colorTex = (s0.ColorOp == TopSelectArg1 && s0.ColorArg1 == TaTexture) ||
                           (s0.ColorOp == TopSelectArg2 && s0.ColorArg2 == TaTexture);
     const bool alphaTex = (s0.AlphaOp == TopSelectArg1 && s0.AlphaArg1 == TaTexture) ||
                           (s0.AlphaOp == TopSelectArg2 && s0.AlphaArg2 == TaTexture);
-    if (colorTex && alphaTex) d.Rects = RectCombine::SelectTexture;
+    if (colorTex && alphaTex) d.Key.Rects = RectCombine::SelectTexture;
     return;
   }
   if (d.StageCount != 2) return;
@@ -378,36 +378,36 @@ void ChooseRectKernel(DrawRecord* draw) {
       !IsPair(s1.ColorArg1, s1.ColorArg2, TaDiffuse, TaCurrent)) {
     return;
   }
-  d.Dot3Color2X = s1.ColorOp == TopModulate2X;
+  d.Key.Dot3Color2X = s1.ColorOp == TopModulate2X;
   const bool usesTexture = s1.TextureFrom == 0;  // the same sample as stage 0
   if ((s1.AlphaOp == TopModulate || s1.AlphaOp == TopModulate2X) &&
       IsPair(s1.AlphaArg1, s1.AlphaArg2, TaTexture, TaCurrent) && usesTexture) {
-    d.Dot3AlphaMode = s1.AlphaOp == TopModulate ? 0 : 1;
+    d.Key.Dot3AlphaMode = s1.AlphaOp == TopModulate ? 0 : 1;
   } else if (((s1.AlphaOp == TopSelectArg1 && s1.AlphaArg1 == TaTexture) ||
               (s1.AlphaOp == TopSelectArg2 && s1.AlphaArg2 == TaTexture)) && usesTexture) {
-    d.Dot3AlphaMode = 2;
+    d.Key.Dot3AlphaMode = 2;
   } else if (s1.AlphaOp == TopDisable || (s1.AlphaOp == TopSelectArg1 && s1.AlphaArg1 == TaCurrent) ||
              (s1.AlphaOp == TopSelectArg2 && s1.AlphaArg2 == TaCurrent)) {
-    d.Dot3AlphaMode = 3;
+    d.Key.Dot3AlphaMode = 3;
   } else {
     return;
   }
-  d.Rects = RectCombine::Dot3;
+  d.Key.Rects = RectCombine::Dot3;
 }
 
 namespace {
 
 bool KernelDraws(const DrawRecord& d, const TriangleRecord& tri) {
-  return d.Rects != RectCombine::None && tri.FlatDiffuse && !tri.Setup.Perspective && !tri.Linear[0];
+  return d.Key.Rects != RectCombine::None && tri.FlatDiffuse && !tri.Setup.Perspective && !tri.Linear[0];
 }
 
 RectFn ChooseKernel(const DrawRecord& d) {
   const uint32_t format = d.SimdSamplers[0].Format;
   RectFn fn = nullptr;
-  switch (d.Rects) {
-    case RectCombine::ModulateTexture: fn = ForBlend<RectCombine::ModulateTexture>(d.RectBlend, format, d.Target.Color.Format); break;
-    case RectCombine::SelectTexture: fn = ForBlend<RectCombine::SelectTexture>(d.RectBlend, format, d.Target.Color.Format); break;
-    case RectCombine::Dot3: fn = ForBlend<RectCombine::Dot3>(d.RectBlend, format, d.Target.Color.Format); break;
+  switch (d.Key.Rects) {
+    case RectCombine::ModulateTexture: fn = ForBlend<RectCombine::ModulateTexture>(d.Key.RectBlend, format, d.Target.Color.Format); break;
+    case RectCombine::SelectTexture: fn = ForBlend<RectCombine::SelectTexture>(d.Key.RectBlend, format, d.Target.Color.Format); break;
+    case RectCombine::Dot3: fn = ForBlend<RectCombine::Dot3>(d.Key.RectBlend, format, d.Target.Color.Format); break;
     default: break;
   }
   return fn;

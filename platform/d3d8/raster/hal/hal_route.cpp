@@ -16,7 +16,7 @@ bool IsPow2(int v) { return v > 0 && (v & (v - 1)) == 0; }
 bool ArgAlphaIsZero(uint32_t arg, const DrawRecord& d, int stage, bool currentZero) {
   if (arg & TaComplement) return false;
   switch (arg & TaSelectMask) {
-    case TaTexture: return d.Stages[stage].TextureFrom == d.ZeroAlphaStage;
+    case TaTexture: return d.Stages[stage].TextureFrom == d.Key.ZeroAlphaStage;
     case TaCurrent: return currentZero;
     default: return false;
   }
@@ -68,19 +68,11 @@ bool SimdDraws(const ResolvedDraw& d) {
 bool ResolveHalDraw(const Target& target, const DrawState& state, DrawRecord* draw) {
   DrawRecord& d = *draw;
   const bool draws = ResolveDraw(target, state, &d);
-  d.Path = Route::Reference;
-  d.Rects = RectCombine::None;
-  d.RectBlend = false;
-  d.Dot3Color2X = false;
-  d.Dot3AlphaMode = 0;
-  d.ZeroAlphaKills = false;
-  d.ZeroAlphaWritesDest = false;
-  d.ZeroAlphaRewrites = false;
-  d.ZeroAlphaStage = -1;
+  d.Key = PathKey{};
   // The SIMD paths draw one sample without a depth test, in the states their rules know; REF's
   // pipeline the rest.
   if (!draws || !SimdDraws(d)) return draws;
-  d.Path = Route::Triangles;
+  d.Key.Path = Route::Triangles;
 
   for (int s = 0; s < d.StageCount; ++s) {
     const ResolvedStage& st = d.Stages[s];
@@ -109,27 +101,27 @@ bool ResolveHalDraw(const Target& target, const DrawState& state, DrawRecord* dr
   // The zero-alpha shortcut: the first sampling stage's texture decides.
   for (int s = 0; s < d.StageCount; ++s) {
     if (d.Stages[s].TextureFrom == s && d.Stages[s].Sampler.HasTexture()) {
-      d.ZeroAlphaStage = s;
+      d.Key.ZeroAlphaStage = s;
       break;
     }
   }
   const uint32_t f = d.Target.Color.Format;
-  if (d.ZeroAlphaStage >= 0 && FinalAlphaFollowsTexture(d)) {
+  if (d.Key.ZeroAlphaStage >= 0 && FinalAlphaFollowsTexture(d)) {
     const bool testRejectsZero = d.AlphaTest && !Compare(d.AlphaFunc, 0, d.AlphaRef);
     const bool blendKeepsDest = d.Blend && d.SrcBlend == BlendSrcAlpha && d.DestBlend == BlendInvSrcAlpha;
-    d.ZeroAlphaKills = testRejectsZero || blendKeepsDest;
-    d.ZeroAlphaWritesDest = !testRejectsZero;
+    d.Key.ZeroAlphaKills = testRejectsZero || blendKeepsDest;
+    d.Key.ZeroAlphaWritesDest = !testRejectsZero;
     // Written back unchanged only by A8R8G8B8 and by R5G6B5 without dither.
-    d.ZeroAlphaRewrites = d.ZeroAlphaWritesDest && f != FormatA8R8G8B8 && !(f == FormatR5G6B5 && !d.Dither);
+    d.Key.ZeroAlphaRewrites = d.Key.ZeroAlphaWritesDest && f != FormatA8R8G8B8 && !(f == FormatR5G6B5 && !d.Dither);
   }
   ChooseRectKernel(&d);
   // The kernels read stage 0's coordinates.
-  if (d.Rects != RectCombine::None && d.SimdSamplers[0].TexSet < 2) d.SetupPlanes |= PlaneTex0 << d.SimdSamplers[0].TexSet;
+  if (d.Key.Rects != RectCombine::None && d.SimdSamplers[0].TexSet < 2) d.SetupPlanes |= PlaneTex0 << d.SimdSamplers[0].TexSet;
   return true;
 }
 
 void DrawTriangleInStrip(const DrawRecord& d, const TriangleRecord& tri, const Rect& strip, bool targetXOnes) {
-  switch (d.Path) {
+  switch (d.Key.Path) {
     case Route::Triangles:
       if (!DrawTriangleRects(d, tri, strip, targetXOnes)) DrawTriangleSimd(d, tri, strip, targetXOnes);
       return;

@@ -146,13 +146,13 @@ void ShadeGroup(const Walk& w, int gx, int j, __m128 fy, unsigned lanes, uint8_t
   auto loadDst = [&] { return g.Load(); };
   auto store = [&](__m128i value, unsigned mask) { g.Store(value, mask); };
 
-  if (d.ZeroAlphaKills) {
-    const int z = d.ZeroAlphaStage;
+  if (d.Key.ZeroAlphaKills) {
+    const int z = d.Key.ZeroAlphaStage;
     const __m128i packed = sample(z);
     const unsigned zeroLanes =
         unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_srli_epi32(packed, 24), _mm_setzero_si128()))));
     if ((zeroLanes & lanes) == lanes) {
-      if (d.ZeroAlphaRewrites && !(format == FormatX8R8G8B8 && w.XOnes)) store(loadDst(), lanes);
+      if (d.Key.ZeroAlphaRewrites && !(format == FormatX8R8G8B8 && w.XOnes)) store(loadDst(), lanes);
       return;
     }
     textures[z] = Widen(packed);
