@@ -171,6 +171,7 @@ Outcome LiveTheDemo() {
       if (!demo.QuitReceived()) {
         o.Drawing = DrawFrames(demo, 2);
         o.Device = std::string(demo.App()->DeviceStatsText).substr(0, 3);
+        const qm::testing::FaultsPaused reading;
         o.Lines = qm::reliability::LinesDrawn(demo.Window());
       }
       o.Closed = demo.QuitReceived();
@@ -217,7 +218,14 @@ ChildResult InChild(const std::function<Outcome()>& body) {
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
-    const std::string line = Encode(body());
+    // Never back into the test framework: an exception that escaped the program ends the child
+    // as it would end the program.
+    std::string line;
+    try {
+      line = Encode(body());
+    } catch (...) {
+      _exit(3);
+    }
     ssize_t written = write(fds[1], line.data(), line.size());
     (void)written;
     close(fds[1]);

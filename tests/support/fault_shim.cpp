@@ -20,6 +20,7 @@ void* __libc_memalign(size_t, size_t);
 
 namespace {
 
+std::atomic<int> paused{0};
 std::atomic<bool> allocationsArmed{false};
 std::atomic<size_t> minimumBytes{0};
 std::atomic<long> failAllocationAt{0};
@@ -44,7 +45,8 @@ void TraceFailure(const char* what) {
 
 // True when this allocation is the one to fail.
 bool FailThisAllocation(size_t bytes) {
-  if (!allocationsArmed.load(std::memory_order_relaxed) || bytes < minimumBytes.load(std::memory_order_relaxed))
+  if (!allocationsArmed.load(std::memory_order_relaxed) || bytes < minimumBytes.load(std::memory_order_relaxed) ||
+      paused.load() > 0)
     return false;
   const long n = largeAllocations.fetch_add(1) + 1;
   if (n != failAllocationAt.load()) return false;
@@ -103,7 +105,7 @@ int posix_memalign(void** out, size_t alignment, size_t bytes) {
 int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*), void* argument) {
   using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
   static const Create real = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
-  if (threadsArmed.load()) {
+  if (threadsArmed.load() && paused.load() == 0) {
     const long n = threadCreations.fetch_add(1) + 1;
     if (n == failThreadAt.load()) {
       threadFailed.store(true);
@@ -139,6 +141,9 @@ void DisarmFaults() {
   allocationsArmed.store(false);
   threadsArmed.store(false);
 }
+
+FaultsPaused::FaultsPaused() { ++paused; }
+FaultsPaused::~FaultsPaused() { --paused; }
 
 long LargeAllocationsCounted() { return largeAllocations.load(); }
 long ThreadCreationsCounted() { return threadCreations.load(); }

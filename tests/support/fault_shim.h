@@ -17,6 +17,15 @@ void ArmThreadFailure(long k);
 // Stops failing and counting.
 void DisarmFaults();
 
+// While one lives, nothing is counted or failed (for the test's own reading of results).
+class FaultsPaused {
+ public:
+  FaultsPaused();
+  ~FaultsPaused();
+  FaultsPaused(const FaultsPaused&) = delete;
+  FaultsPaused& operator=(const FaultsPaused&) = delete;
+};
+
 long LargeAllocationsCounted();
 long ThreadCreationsCounted();
 // The size of the allocation that was failed; 0 while none was.
