@@ -417,10 +417,11 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
   QRect target = widget->geometry();
   if (!(flags & SWP_NOSIZE)) {
     QSize inner(QtExtent(int64_t(width) - m.left() - m.right()), QtExtent(int64_t(height) - m.top() - m.bottom()));
-    // Held to the track sizes, as the window system would hold a drag.
+    // Held to the track sizes, as the window system would hold a drag, and in every state
+    // (fullscreen too) to what the device can draw.
+    const int bar = MenuBarShown(*w) ? MenuBarHeight() : 0;
+    inner = inner.boundedTo(QSize(kMaxClientSide, kMaxClientSide + bar));
     if (!(w->Style & WS_THICKFRAME) && HasFrame(w->Style) && w->Kind == WindowKind::TopLevel) {
-      const int bar = MenuBarShown(*w) ? MenuBarHeight() : 0;
-      inner = inner.boundedTo(QSize(kMaxClientSide, kMaxClientSide + bar));
       widget->setFixedSize(inner);
     } else {
       inner = inner.boundedTo(widget->maximumSize()).expandedTo(widget->minimumSize());

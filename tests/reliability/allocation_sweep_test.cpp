@@ -44,13 +44,14 @@ struct Outcome {
   bool Closed = false;        // the demo closed itself (an exit box)
   std::string Device;         // the device it drew with last
   unsigned Lines = 0;         // the demo's lines in the last frame (demo_lines.h)
+  unsigned LinesThen = 7;     // and in the frame after the step that met the fault
   std::string Problems;       // broken hook pairs, leaks: empty when all holds
   long Large = 0, Threads = 0;  // what the run counted (the unfaulted run sizes the sweep)
 };
 
 std::string Encode(const Outcome& o) {
   char counts[64];
-  std::snprintf(counts, sizeof counts, "%ld\t%ld\t%u", o.Large, o.Threads, o.Lines);
+  std::snprintf(counts, sizeof counts, "%ld\t%ld\t%u\t%u", o.Large, o.Threads, o.Lines, o.LinesThen);
   return o.Step + "\t" + (o.Boxes.empty() ? "-" : o.Boxes) + "\t" + (o.Drawing ? "1" : "0") + "\t" +
          (o.Closed ? "1" : "0") + "\t" + (o.Device.empty() ? "-" : o.Device) + "\t" +
          (o.Problems.empty() ? "-" : o.Problems) + "\t" + counts + "\n";
@@ -63,7 +64,7 @@ Outcome Decode(const std::string& line) {
     f.push_back(line.substr(start, tab - start));
   f.push_back(line.substr(start));
   Outcome o;
-  if (f.size() < 9) {
+  if (f.size() < 10) {
     o.Problems = "no outcome reported";
     return o;
   }
@@ -76,6 +77,7 @@ Outcome Decode(const std::string& line) {
   o.Large = std::atol(f[6].c_str());
   o.Threads = std::atol(f[7].c_str());
   o.Lines = unsigned(std::atol(f[8].c_str()));
+  o.LinesThen = unsigned(std::atol(f[9].c_str()));
   return o;
 }
 
@@ -150,7 +152,14 @@ Outcome LiveTheDemo() {
       if (demo.QuitReceived()) return;
       const bool metBefore = FaultMet();
       body();
-      if (!metBefore && FaultMet()) o.Step = name;
+      if (metBefore || !FaultMet()) return;
+      o.Step = name;
+      // What the user sees next: a frame after the step (the one fault has been met; nothing
+      // else fails).
+      if (!demo.QuitReceived() && demo.App() && IsWindow(demo.Window()) && DrawFrames(demo, 1)) {
+        const qm::testing::FaultsPaused reading;
+        o.LinesThen = qm::reliability::LinesDrawn(demo.Window());
+      }
     };
     bool started = false;
     step("start-up", [&] { started = SUCCEEDED(demo.Start()); });
@@ -251,13 +260,15 @@ std::string MissingLines(unsigned lines) {
   if (!(lines & qm::reliability::SmallLines)) missing += " small";
   if (!(lines & qm::reliability::LargeLine)) missing += " large";
   if (!(lines & qm::reliability::Dot3Lines)) missing += " Dot3";
-  return missing.empty() ? "" : ", lines missing:" + missing;
+  return missing.empty() ? "" : ", missing:" + missing;
 }
 
 // The checks every run must pass, and its line of the table.
 void ExpectSound(const std::string& label, const ChildResult& r) {
   const Outcome& o = r.Run;
-  const std::string seen = o.Drawing ? "still drawing on " + o.Device + MissingLines(o.Lines) : "";
+  std::string seen = MissingLines(o.LinesThen);
+  if (!seen.empty()) seen = seen.substr(2) + " after it; ";
+  if (o.Drawing) seen += "still drawing on " + o.Device + MissingLines(o.Lines) + " at the end";
   std::printf("%-24s | %-36s | %s; %s%s\n", label.c_str(), o.Step.c_str(),
               o.Boxes.empty() ? "no box" : o.Boxes.c_str(), seen.c_str(), o.Closed ? "closed, exit code 0" : "");
   EXPECT_FALSE(r.Signalled) << label << ": signal " << r.Signal;
