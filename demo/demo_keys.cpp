@@ -3,6 +3,7 @@
 #include <commdlg.h>
 
 #include <cstring>
+#include <new>
 
 #include "demo/my_d3d_app.h"
 #include "util/dx_util.h"
@@ -111,13 +112,13 @@ void CMyD3DApplication::SelectFont() {
 
   // Failures are not reported: a font that could not be built draws nothing. Without a device
   // (the window closed while the dialog was open) the fonts wait for the next one.
-  LargeFont = new CD3DFont(FontFaceName, static_cast<DWORD>(FontPointSize), 0);
-  if (Device) {
+  LargeFont = new (std::nothrow) CD3DFont(FontFaceName, static_cast<DWORD>(FontPointSize), 0);
+  if (LargeFont && Device) {
     LargeFont->CreateDeviceResources(Device);
     LargeFont->CreateResetResources();
   }
-  Dot3Font = new TD3DFontDot3(FontFaceName, static_cast<DWORD>(FontPointSize), 0);
-  if (Device) {
+  Dot3Font = new (std::nothrow) TD3DFontDot3(FontFaceName, static_cast<DWORD>(FontPointSize), 0);
+  if (Dot3Font && Device) {
     Dot3Font->CreateDeviceResources(Device);
     Dot3Font->CreateResetResources();
   }

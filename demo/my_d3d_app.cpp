@@ -4,6 +4,7 @@
 #include "demo/my_d3d_app.h"
 
 #include <cstring>
+#include <new>
 
 #include "util/dx_util.h"
 
@@ -33,10 +34,11 @@ CMyD3DApplication::CMyD3DApplication() : CD3DApplication(nullptr) {
   std::memcpy(FontFaceName, InitialFaceName, sizeof(InitialFaceName));
   FontPointSize = InitialPointSize;
 
-  // The fonts only record face, size and flags here; no device exists yet.
-  LargeFont = new CD3DFont(FontFaceName, static_cast<DWORD>(FontPointSize), 0);
-  Dot3Font = new TD3DFontDot3(FontFaceName, static_cast<DWORD>(FontPointSize), 0);
-  SmallFont = new CD3DFont(SmallFaceName, SmallPointSize, FontFlagBold);
+  // The fonts only record face, size and flags here; no device exists yet. A font the memory
+  // cannot hold stays null and its lines are not drawn.
+  LargeFont = new (std::nothrow) CD3DFont(FontFaceName, static_cast<DWORD>(FontPointSize), 0);
+  Dot3Font = new (std::nothrow) TD3DFontDot3(FontFaceName, static_cast<DWORD>(FontPointSize), 0);
+  SmallFont = new (std::nothrow) CD3DFont(SmallFaceName, SmallPointSize, FontFlagBold);
 
   Hue = InitialHue;
 }

@@ -3,10 +3,15 @@
 // leaves with exit code 0.
 #include <windows.h>
 
+#include <new>
+
 #include "demo/my_d3d_app.h"
 
 int main() {
-  CMyD3DApplication* application = new CMyD3DApplication();
+  // Without memory for the application object there is no title and no window to report with:
+  // the program ends as after any failed start-up.
+  CMyD3DApplication* application = new (std::nothrow) CMyD3DApplication();
+  if (!application) return 0;
   if (SUCCEEDED(application->Startup(GetModuleHandleA(nullptr)))) {
     application->Run();
     delete application;

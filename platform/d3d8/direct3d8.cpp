@@ -184,9 +184,7 @@ HRESULT Direct3D8::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT ad
 
 bool Direct3D8::SupportsSamples(D3DDEVTYPE type, int count) {
   if (count <= 1) return true;
-  std::unique_ptr<qm::raster::Backend>& probe = Probes[type == D3DDEVTYPE_REF ? 1 : 0];
-  if (!probe) probe = qm::raster::CreateBackendFor(static_cast<uint32_t>(type));
-  return probe && probe->SupportsSamples(count);
+  return qm::raster::BackendSupportsSamples(static_cast<uint32_t>(type), count);
 }
 
 HRESULT Direct3D8::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type,

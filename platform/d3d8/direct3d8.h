@@ -86,8 +86,6 @@ class Direct3D8 final : public IDirect3D8 {
   ObjectCounter Counter;
   ULONG Refs = 1;
   std::vector<Adapter> Adapters;
-  // A back end of each type, asked only what it can do.
-  std::unique_ptr<qm::raster::Backend> Probes[2];
 };
 
 }  // namespace qm::d3d8

@@ -1,6 +1,7 @@
 // D3DXComputeNormalMap: surface normals of a height field, encoded as colours.
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/d3dx8/d3dx8tex.h"
@@ -66,7 +67,12 @@ HRESULT WINAPI D3DXComputeNormalMap(IDirect3DTexture8* pTexture, IDirect3DTextur
   const int w = int(src.Width), h = int(src.Height);
 
   // Heights first, so that source and destination may be the same texture.
-  std::vector<double> heights(size_t(w) * h);
+  std::vector<double> heights;
+  try {
+    heights.resize(size_t(w) * h);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;  // nothing written yet
+  }
   D3DLOCKED_RECT lock{};
   HRESULT hr = pSrcTexture->LockRect(0, &lock, nullptr, D3DLOCK_READONLY);
   if (FAILED(hr)) return hr;

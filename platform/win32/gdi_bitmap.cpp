@@ -2,6 +2,7 @@
 // bitmaps, and GetDIBits into 32-bit BI_RGB buffers.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "internal/gdi_objects.h"
 
@@ -19,14 +20,7 @@ bool SizeAcceptable(int64_t width, int64_t height, int64_t stride) {
   return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide && stride * height <= kMaxBytes;
 }
 
-}  // namespace
-
-namespace qm::win32::gdi {
-
-HBITMAP NewBitmap(int width, int height, int bitsPixel, const uint8_t* topDownRows, int sourceStride) {
-  if (bitsPixel != 1 && bitsPixel != 32) return nullptr;
-  const int stride = DdbStride(width, bitsPixel);
-  if (!SizeAcceptable(width, height, stride)) return nullptr;
+HBITMAP AddBitmap(int width, int height, int bitsPixel, int stride, const uint8_t* topDownRows, int sourceStride) {
   auto object = std::make_unique<Object>();
   object->kind = Kind::Bitmap;
   object->bitmap = std::make_unique<BitmapData>();
@@ -44,6 +38,41 @@ HBITMAP NewBitmap(int width, int height, int bitsPixel, const uint8_t* topDownRo
   return static_cast<HBITMAP>(Add(std::move(object)));
 }
 
+HBITMAP AddDibSection(const BITMAPINFOHEADER& h, int width, int height, VOID** ppvBits) {
+  auto object = std::make_unique<Object>();
+  object->kind = Kind::Bitmap;
+  object->bitmap = std::make_unique<BitmapData>();
+  BitmapData& b = *object->bitmap;
+  b.width = width;
+  b.height = height;
+  b.bitsPixel = 32;
+  b.stride = width * 4;
+  b.dibSection = true;
+  b.bottomUp = h.biHeight > 0;
+  b.header = h;
+  b.header.biSize = sizeof(BITMAPINFOHEADER);
+  b.storage.reset(new uint8_t[size_t(b.stride) * size_t(b.height)]());  // DIB sections start black
+  void* bits = b.storage.get();
+  HBITMAP handle = static_cast<HBITMAP>(Add(std::move(object)));
+  if (ppvBits && handle) *ppvBits = bits;
+  return handle;
+}
+
+}  // namespace
+
+namespace qm::win32::gdi {
+
+HBITMAP NewBitmap(int width, int height, int bitsPixel, const uint8_t* topDownRows, int sourceStride) {
+  if (bitsPixel != 1 && bitsPixel != 32) return nullptr;
+  const int stride = DdbStride(width, bitsPixel);
+  if (!SizeAcceptable(width, height, stride)) return nullptr;
+  try {
+    return AddBitmap(width, height, bitsPixel, stride, topDownRows, sourceStride);
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // a bitmap the memory cannot hold is a null handle
+  }
+}
+
 }  // namespace qm::win32::gdi
 
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, VOID** ppvBits, HANDLE hSection,
@@ -59,23 +88,11 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, VOID** ppv
   const int64_t height = h.biHeight < 0 ? -int64_t(h.biHeight) : int64_t(h.biHeight);
   if (!SizeAcceptable(width, height, width * 4)) return nullptr;
 
-  auto object = std::make_unique<Object>();
-  object->kind = Kind::Bitmap;
-  object->bitmap = std::make_unique<BitmapData>();
-  BitmapData& b = *object->bitmap;
-  b.width = int(width);
-  b.height = int(height);
-  b.bitsPixel = 32;
-  b.stride = int(width * 4);
-  b.dibSection = true;
-  b.bottomUp = h.biHeight > 0;
-  b.header = h;
-  b.header.biSize = sizeof(BITMAPINFOHEADER);
-  b.storage.reset(new uint8_t[size_t(b.stride) * size_t(b.height)]());  // DIB sections start black
-  void* bits = b.storage.get();
-  HBITMAP handle = static_cast<HBITMAP>(Add(std::move(object)));
-  if (ppvBits) *ppvBits = bits;
-  return handle;
+  try {
+    return AddDibSection(h, int(width), int(height), ppvBits);
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // bits the memory cannot hold: a null handle, as the call documents
+  }
 }
 
 HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const VOID* lpBits) {

@@ -1,6 +1,7 @@
 // The GDI object table, stock objects, DeleteObject, GetObjectA and the leak count.
 #include "internal/gdi_objects.h"
 
+#include <new>
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -131,7 +132,11 @@ uintptr_t NewHandleValue() {
 
 HGDIOBJ Add(std::unique_ptr<Object> object) {
   uintptr_t key = NewHandleValue();
-  Table().emplace(key, std::move(object));
+  try {
+    Table().emplace(key, std::move(object));
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // the object goes with its owner; the call answers a null handle
+  }
   return reinterpret_cast<HGDIOBJ>(key);
 }
 

@@ -50,14 +50,17 @@ constexpr uint16_t kButtonMasks = 0x1F00;
 
 }  // namespace
 
+// Where the server can be asked, its answer is the truth: Qt's own state misses releases it was
+// never shown, such as that of the click outside the program that closed a pop-up menu, and
+// would then keep a sizing loop open for ever. Elsewhere Qt's state is all there is.
 bool PointerButtonHeld(WId window) {
-  if (QGuiApplication::mouseButtons() != Qt::NoButton) return true;
+  const bool qtHeld = QGuiApplication::mouseButtons() != Qt::NoButton;
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11 || !x11->connection() || !window) return false;
+  if (!x11 || !x11->connection() || !window) return qtHeld;
   static XcbPointer xcb;
-  if (!xcb.query || !xcb.reply) return false;
+  if (!xcb.query || !xcb.reply) return qtHeld;
   QueryPointerReply* answer = xcb.reply(x11->connection(), xcb.query(x11->connection(), static_cast<uint32_t>(window)), nullptr);
-  if (!answer) return false;
+  if (!answer) return qtHeld;
   const bool held = (answer->mask & kButtonMasks) != 0;
   std::free(answer);
   return held;

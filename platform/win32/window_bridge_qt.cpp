@@ -68,7 +68,15 @@ class QtWindowBridge final : public qm::bridge::WindowBridge {
     if (!w || w->Destroying || !frame.Pixels || frame.Width <= 0 || frame.Height <= 0 || frame.Width > kMaxFrameSide ||
         frame.Height > kMaxFrameSide || frame.Pitch < frame.Width * 4)
       return false;
-    if (w->Frame.width() != frame.Width || w->Frame.height() != frame.Height) w->Frame = QImage(frame.Width, frame.Height, QImage::Format_RGB32);
+    if (w->Frame.width() != frame.Width || w->Frame.height() != frame.Height) {
+      // An image the memory cannot hold drops this frame (the client shows black meanwhile); the
+      // next Present tries again.
+      w->Frame = QImage(frame.Width, frame.Height, QImage::Format_RGB32);
+      if (w->Frame.isNull()) {
+        if (w->Client) w->Client->update();
+        return false;
+      }
+    }
     const auto* source = reinterpret_cast<const uchar*>(frame.Pixels);
     for (int y = 0; y < frame.Height; ++y)
       std::memcpy(w->Frame.scanLine(y), source + static_cast<size_t>(y) * frame.Pitch, static_cast<size_t>(frame.Width) * 4);

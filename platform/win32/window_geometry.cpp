@@ -12,6 +12,10 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "internal/qt_app.h"
 #include "internal/widgets.h"
 #include "internal/window_system.h"
@@ -31,6 +35,17 @@ constexpr int kProgramChangeGraceMs = 400;
 bool HasFrame(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION || !(style & WS_POPUP); }
 
 QWidget* TopWidget(const Window& w) { return w.Widget.data(); }
+
+// The widest and tallest client area a window may take: the largest back buffer the device
+// presents. A window held to it keeps drawing on any desktop, however many screens make it up,
+// where a larger one could not be drawn at all.
+constexpr int kMaxClientSide = 8192;
+
+// Extreme arguments saturate instead of overflowing: sums in 64 bits, then clamped to an int, or
+// for what is handed to Qt to the range its geometry works in.
+int Saturated(int64_t v) { return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+int QtCoordinate(int64_t v) { return int(std::clamp<int64_t>(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)); }
+int QtExtent(int64_t v) { return int(std::clamp<int64_t>(v, 0, QWIDGETSIZE_MAX)); }
 
 }  // namespace
 
@@ -117,10 +132,17 @@ static void UpdateMinimumSize(Window& w) {
   w.MinSizeMargins = m;
   const int minW = std::max(0, w.MinTrackSize.width() - m.left() - m.right());
   const int minH = std::max(0, w.MinTrackSize.height() - m.top() - m.bottom());
+  // The maximum counts the menu bar as part of the widget, not of the client area.
+  const int bar = MenuBarShown(w) ? MenuBarHeight() : 0;
+  int maxW = kMaxClientSide, maxH = kMaxClientSide + bar;
+  if (!w.MaxTrackSize.isEmpty()) {
+    maxW = std::clamp(w.MaxTrackSize.width() - m.left() - m.right(), minW, maxW);
+    maxH = std::clamp(w.MaxTrackSize.height() - m.top() - m.bottom(), minH, maxH);
+  }
   const bool sizable = (w.Style & WS_THICKFRAME) || !HasFrame(w.Style) || w.Kind == WindowKind::Dialog;
   if (sizable) {
     top->setMinimumSize(minW, minH);
-    top->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    top->setMaximumSize(std::max(minW, maxW), std::max(minH, maxH));
   } else {
     top->setFixedSize(top->size());
   }
@@ -142,10 +164,15 @@ static bool AskLimits(Window& w) {
   info.ptMaxSize = {screenSize.width() + m.left() + m.right(), screenSize.height() + m.top() + m.bottom()};
   info.ptMaxPosition = {-m.left(), -m.top()};
   info.ptMinTrackSize = {m.left() + m.right() + 1, m.top() + m.bottom() + 1 + (w.Menu ? MenuBarHeight() : 0)};
-  info.ptMaxTrackSize = {screenSize.width() * 2, screenSize.height() * 2};
+  // As large as the whole desktop with its frame, within what the device can draw.
+  const QSize desktop = screen ? screen->virtualSize() : screenSize;
+  const int bar = w.Menu ? MenuBarHeight() : 0;
+  info.ptMaxTrackSize = {std::min(desktop.width(), kMaxClientSide) + m.left() + m.right(),
+                         std::min(desktop.height(), kMaxClientSide) + m.top() + m.bottom() + bar};
   SendMessageA(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
   if (!FindWindowRecord(handle)) return false;
-  w.MinTrackSize = QSize(std::max<LONG>(0, info.ptMinTrackSize.x), std::max<LONG>(0, info.ptMinTrackSize.y));
+  w.MinTrackSize = QSize(QtExtent(info.ptMinTrackSize.x), QtExtent(info.ptMinTrackSize.y));
+  w.MaxTrackSize = QSize(std::max(1, QtExtent(info.ptMaxTrackSize.x)), std::max(1, QtExtent(info.ptMaxTrackSize.y)));
   UpdateMinimumSize(w);  // may resize the window at once
   w.AskingLimits = false;
   return FindWindowRecord(handle) != nullptr;
@@ -289,10 +316,10 @@ using namespace qm::win32;
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL hasMenu, DWORD) {
   if (!rect) return FALSE;
   const QMargins m = NominalFrameMargins(style);
-  rect->left -= m.left();
-  rect->top -= m.top() + (hasMenu && !(style & WS_CHILD) ? MenuBarHeight() : 0);
-  rect->right += m.right();
-  rect->bottom += m.bottom();
+  rect->left = Saturated(int64_t(rect->left) - m.left());
+  rect->top = Saturated(int64_t(rect->top) - m.top() - (hasMenu && !(style & WS_CHILD) ? MenuBarHeight() : 0));
+  rect->right = Saturated(int64_t(rect->right) + m.right());
+  rect->bottom = Saturated(int64_t(rect->bottom) + m.bottom());
   return TRUE;
 }
 
@@ -338,16 +365,16 @@ BOOL ClientToScreen(HWND window, LPPOINT point) {
   QWidget* origin = w->Client ? static_cast<QWidget*>(w->Client.data()) : w->Widget.data();
   if (!origin) return FALSE;
   const QPoint p = origin->mapToGlobal(QPoint(0, 0));
-  point->x += p.x();
-  point->y += p.y();
+  point->x = Saturated(int64_t(point->x) + p.x());
+  point->y = Saturated(int64_t(point->y) + p.y());
   return TRUE;
 }
 
 BOOL ScreenToClient(HWND window, LPPOINT point) {
   POINT origin{0, 0};
   if (!point || !ClientToScreen(window, &origin)) return FALSE;
-  point->x -= origin.x;
-  point->y -= origin.y;
+  point->x = Saturated(int64_t(point->x) - origin.x);
+  point->y = Saturated(int64_t(point->y) - origin.y);
   return TRUE;
 }
 
@@ -360,8 +387,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
   QWidget* widget = w->Widget;
   if (!widget) return FALSE;
   if (w->Kind == WindowKind::Control) {
-    if (!(flags & SWP_NOSIZE)) widget->resize(std::max(0, width), std::max(0, height));
-    if (!(flags & SWP_NOMOVE)) widget->move(x, y);
+    if (!(flags & SWP_NOSIZE)) widget->resize(QtExtent(width), QtExtent(height));
+    if (!(flags & SWP_NOMOVE)) widget->move(QtCoordinate(x), QtCoordinate(y));
     if (flags & SWP_SHOWWINDOW) widget->show();
     if (flags & SWP_HIDEWINDOW) widget->hide();
     return TRUE;
@@ -389,11 +416,19 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
   const QMargins m = FrameMarginsFor(*w);
   QRect target = widget->geometry();
   if (!(flags & SWP_NOSIZE)) {
-    const QSize inner(std::max(0, width - m.left() - m.right()), std::max(0, height - m.top() - m.bottom()));
-    if (!(w->Style & WS_THICKFRAME) && HasFrame(w->Style) && w->Kind == WindowKind::TopLevel) widget->setFixedSize(inner);
+    QSize inner(QtExtent(int64_t(width) - m.left() - m.right()), QtExtent(int64_t(height) - m.top() - m.bottom()));
+    // Held to the track sizes, as the window system would hold a drag, and in every state
+    // (fullscreen too) to what the device can draw.
+    const int bar = MenuBarShown(*w) ? MenuBarHeight() : 0;
+    inner = inner.boundedTo(QSize(kMaxClientSide, kMaxClientSide + bar));
+    if (!(w->Style & WS_THICKFRAME) && HasFrame(w->Style) && w->Kind == WindowKind::TopLevel) {
+      widget->setFixedSize(inner);
+    } else {
+      inner = inner.boundedTo(widget->maximumSize()).expandedTo(widget->minimumSize());
+    }
     target.setSize(inner);
   }
-  if (!(flags & SWP_NOMOVE)) target.moveTopLeft(QPoint(x + m.left(), y + m.top()));
+  if (!(flags & SWP_NOMOVE)) target.moveTopLeft(QPoint(QtCoordinate(int64_t(x) + m.left()), QtCoordinate(int64_t(y) + m.top())));
   if (flags & SWP_NOMOVE) {
     if (target.size() != widget->size()) widget->resize(target.size());
   } else {

@@ -1,6 +1,8 @@
 // What the Direct3D object reports about adapters, modes, capabilities and formats.
 #include "device_fixture.h"
 
+#include <dirent.h>
+
 #include <cstring>
 #include <set>
 #include <tuple>
@@ -181,6 +183,31 @@ TEST_F(EnumerationTest, DepthMatchesAndMultisampleAnswers) {
     EXPECT_EQ(D3D->CheckDeviceMultiSampleType(0, D3DDEVTYPE_REF, D3DFMT_X8R8G8B8, FALSE,
                                               static_cast<D3DMULTISAMPLE_TYPE>(n)),
               backend->SupportsSamples(n) ? D3D_OK : D3DERR_NOTAVAILABLE);
+}
+
+int ThreadsOfThisProcess() {
+  int threads = 0;
+  if (DIR* tasks = opendir("/proc/self/task")) {
+    while (const dirent* entry = readdir(tasks)) threads += entry->d_name[0] != '.';
+    closedir(tasks);
+  }
+  return threads;
+}
+
+// The device dialog asks these for every device and mode: the answers come without making a back
+// end, so no worker thread starts, and they are those the back ends give once made.
+TEST_F(EnumerationTest, MultisampleAnswersStartNoThreads) {
+  const int before = ThreadsOfThisProcess();
+  for (D3DDEVTYPE type : {D3DDEVTYPE_HAL, D3DDEVTYPE_REF})
+    for (int n : {2, 4})
+      EXPECT_EQ(D3D->CheckDeviceMultiSampleType(0, type, D3DFMT_X8R8G8B8, TRUE, static_cast<D3DMULTISAMPLE_TYPE>(n)),
+                D3D_OK);
+  EXPECT_EQ(ThreadsOfThisProcess(), before);
+  for (uint32_t type : {qm::raster::DeviceHal, qm::raster::DeviceRef}) {
+    const auto backend = qm::raster::CreateBackendFor(type);
+    for (int n = 0; n <= 16; ++n) EXPECT_EQ(qm::raster::BackendSupportsSamples(type, n), backend->SupportsSamples(n)) << n;
+  }
+  EXPECT_FALSE(qm::raster::BackendSupportsSamples(qm::raster::DeviceSw, 1));
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Random sequences of what users and the window system do to the running demo: frames, resize
 // drags, minimize and restore, Alt+Enter, F2 with random answers in the device dialog, the demo's
 // keys (F with random fonts, sizes or Cancel), Enter and Space, focus loss, lost fullscreen
-// devices, mouse moves, the context menu with a random item, commands, stray messages, and close.
+// devices, mouse moves, the context menu with a random item, commands, stray messages, and close;
+// mixed in: faults armed for a later device creation, texture, vertex buffer or reset (so that
+// the error boxes come up, and their exits), sizes at and beyond the largest back buffer, and
+// input arriving while a modal phase (box, dialog, font dialog, menu) is open.
 // After every step the hooks are in their pairs and the run-state flags agree with the window;
 // after a close nothing is left alive. The demo keeps running from one input to the next (its
 // start-up is too slow to repeat per input) and starts again after each close.
@@ -9,7 +12,10 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -39,10 +45,63 @@ const char* const Faces[] = {"Arial", "Liberation Serif", "Liberation Mono", "No
 
 int Answer(int low, int high) { return Answers && Answers->remaining_bytes() ? Answers->ConsumeIntegralInRange(low, high) : low; }
 
+void Key(int virtualKey, unsigned modifiers = 0);
+
+// Modal phases nest at most this deep through the input below.
+constexpr int MaxModalDepth = 2;
+int ModalDepth = 0;
+
+// Input that arrives while a modal phase is open, as its loop dispatches it: most often none.
+// The window manager reaches the application window whatever is open (a drag of its frame, the
+// focus); the user reaches it only past a message box without an owner, which leaves it usable
+// (keys, the context menu, the close box), while a dialog or menu holds the input. (A minimize
+// meanwhile is left out: a device made while the window is minimized counts it active until the
+// next WM_SIZE, as the framework's rules have it.)
+void WhileModal(bool windowUsable) {
+  if (!Demo || !Demo->App() || ModalDepth >= MaxModalDepth || Answer(0, 3) != 0) return;
+  HWND window = Demo->Window();
+  if (!IsWindow(window)) return;
+  ++ModalDepth;
+  const int what = Answer(0, windowUsable ? 6 : 1);
+  if (std::getenv("QM_FUZZ_TRACE")) std::fprintf(stderr, "while modal: %d\n", what);
+  switch (what) {
+    case 0: {
+      RECT outer{};
+      GetWindowRect(window, &outer);
+      qm::seams::InjectResizeDragStart(window);
+      qm::seams::InjectResizeDragTo(window, outer.right - outer.left + Answer(-200, 200), outer.bottom - outer.top + Answer(-100, 100));
+      qm::seams::InjectResizeDragEnd(window);
+      Demo->Settle(2);
+      break;
+    }
+    case 1:
+      qm::seams::InjectApplicationActive(Answer(0, 1) != 0);
+      Demo->Settle(1);
+      break;
+    case 2: Key(VK_RETURN, qm::seams::ModAlt); break;
+    case 3: Key(VK_F2); break;
+    case 4: Key('F'); break;
+    case 5: {
+      const int x = Answer(0, 700), y = Answer(0, 250);
+      qm::seams::InjectMouseButton(window, 2, true, x, y);
+      qm::seams::InjectMouseButton(window, 2, false, x, y);
+      Demo->Pump();
+      break;
+    }
+    default: qm::seams::InjectCloseBox(window); Demo->Pump(); break;
+  }
+  --ModalDepth;
+}
+
 void InstallResponder() {
   qm::seams::ModalResponder responder;
-  responder.MessageBox = [](const qm::seams::ModalRecord&) { return IDOK; };
+  responder.MessageBox = [](const qm::seams::ModalRecord&) {
+    WhileModal(true);
+    return IDOK;
+  };
   responder.Dialog = [](HWND dialog, const qm::seams::ModalRecord&) {
+    WhileModal(false);
+    if (!IsWindow(dialog)) return;
     const int controls[] = {ControlAdapterList, ControlDeviceList, ControlModeList, ControlMultisampleList};
     for (int i = Answer(0, 4); i > 0; --i) {
       const int what = Answer(0, 5);
@@ -58,6 +117,7 @@ void InstallResponder() {
     if (end < 2) qm::seams::ClickButton(GetDlgItem(dialog, end == 0 ? IDOK : IDCANCEL));
   };
   responder.FontDialog = [](const qm::seams::ModalRecord&, qm::seams::FontChoice* choice) {
+    WhileModal(false);
     if (Answer(0, 3) == 0) return false;
     choice->Face = Faces[Answer(0, static_cast<int>(sizeof Faces / sizeof Faces[0]) - 1)];
     choice->PointSizeTenths = Answer(0, 1) ? Answer(10, 1000) : Answer(0, 2000);
@@ -66,6 +126,7 @@ void InstallResponder() {
     return true;
   };
   responder.PopupMenu = [](const qm::seams::ModalRecord& record) -> UINT {
+    WhileModal(false);
     if (record.ItemIds.empty()) return 0;
     return record.ItemIds[static_cast<size_t>(Answer(0, static_cast<int>(record.ItemIds.size()) - 1))];
   };
@@ -106,7 +167,8 @@ void Finish() {
   Require(qm::seams::LiveWindowCount() == WindowsBefore, "windows alive after the close");
 }
 
-void Key(int virtualKey, unsigned modifiers = 0) {
+void Key(int virtualKey, unsigned modifiers) {
+  if (!Demo || !IsWindow(Demo->Window())) return;
   qm::seams::InjectKeyDown(Demo->Window(), virtualKey, modifiers);
   qm::seams::InjectKeyUp(Demo->Window(), virtualKey, modifiers);
   Demo->Pump();
@@ -127,7 +189,7 @@ void Resize(FuzzedDataProvider& data) {
 bool Step(FuzzedDataProvider& data) {
   HWND window = Demo->Window();
   const char* what = "?";
-  switch (data.ConsumeIntegralInRange(0, 17)) {
+  switch (data.ConsumeIntegralInRange(0, 19)) {
     case 0:
     case 1:
       what = "frames";
@@ -219,6 +281,35 @@ bool Step(FuzzedDataProvider& data) {
                    SWP_NOMOVE | SWP_NOZORDER);
       Demo->Pump();
       break;
+    case 17: {
+      what = "a fault";
+      const HRESULT code = data.PickValueInArray<HRESULT>(
+          {E_OUTOFMEMORY, D3DERR_OUTOFVIDEOMEMORY, D3DERR_NOTAVAILABLE, D3DERR_INVALIDCALL, E_FAIL});
+      const int nth = data.ConsumeIntegralInRange(1, 4);
+      switch (data.ConsumeIntegralInRange(0, 3)) {
+        case 0:
+          qm::seams::FailCreateDevice(code, nth,
+                                      data.PickValueInArray({static_cast<D3DDEVTYPE>(0), D3DDEVTYPE_HAL, D3DDEVTYPE_REF}));
+          break;
+        case 1: qm::seams::FailCreateTexture(code, nth); break;
+        case 2: qm::seams::FailCreateVertexBuffer(code, nth); break;
+        default: qm::seams::FailReset(code, nth); break;
+      }
+      break;
+    }
+    case 18: {
+      // At and beyond the largest back buffer in one direction (the other kept small, so that
+      // the frame stays affordable), and the ends of the int range.
+      what = "a size at the edge";
+      const int edge = data.PickValueInArray({8191, 8192, 8193, 8200, 11520, 30000, INT_MAX, INT_MIN, 0, -1});
+      const int other = data.ConsumeIntegralInRange(1, 300);
+      const bool wide = data.ConsumeBool();
+      const int x = data.PickValueInArray({0, 100, -8192, 8192, INT_MAX, INT_MIN});
+      const int y = data.PickValueInArray({0, 100, -8192, 8192, INT_MAX, INT_MIN});
+      SetWindowPos(window, nullptr, x, y, wide ? edge : other, wide ? other : edge, SWP_NOZORDER);
+      Demo->Pump();
+      break;
+    }
     default: {
       if (data.ConsumeIntegralInRange(0, 3) != 0) break;  // closing is the rarest step
       what = "a close";
@@ -235,6 +326,14 @@ bool Step(FuzzedDataProvider& data) {
   // A geometry change the program did not ask for is a sizing drag to the window system, which
   // ends it (WM_EXITSIZEMOVE) only once the geometry has been still for a while: wait for that.
   for (int i = 0; i < SizingPasses && !Demo->QuitReceived() && CD3DApplication::PauseCount > 0; ++i) Demo->Settle(2);
+  // QM_FUZZ_TRACE=1 names each step, for reading a finding's input.
+  static const bool trace = std::getenv("QM_FUZZ_TRACE") != nullptr;
+  if (trace) {
+    RECT client{};
+    GetClientRect(Demo->Window(), &client);
+    std::fprintf(stderr, "step: %s (client %ldx%ld, %s)\n", what, static_cast<long>(client.right),
+                 static_cast<long>(client.bottom), Demo->App()->IsWindowed ? "windowed" : "fullscreen");
+  }
   if (!Demo->QuitReceived()) Check(what);
   return !Demo->QuitReceived();
 }
@@ -254,10 +353,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FuzzedDataProvider data(bytes, size);
   Answers = &data;
+  // A fault armed by an earlier input and never met is not this input's.
+  qm::seams::ClearFaults();
+  ModalDepth = 0;
   if (!Demo) Start();
   bool open = true;
   for (int step = 0; step < MaxSteps && open && data.remaining_bytes() > 0; ++step) open = Step(data);
   if (!open) Finish();
+  if (std::getenv("QM_FUZZ_TRACE"))
+    std::fprintf(stderr, "input done: resident %llu MiB\n",
+                 static_cast<unsigned long long>(qm::soak::ResidentBytes() >> 20));
   Answers = nullptr;
   return 0;
 }

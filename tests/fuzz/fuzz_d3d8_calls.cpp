@@ -1,10 +1,10 @@
 // Random sequences of Direct3D 8 calls with random arguments on one device: resources of every
 // size, format, usage and pool, locks (whole and partial, written to their full extent, so that a
 // lock that promises more than it holds is caught), states, stage states, textures, streams,
-// draws, clears, state blocks, resets and presents. Beyond not crashing: a refused Set call
-// changes nothing, every reference the harness took is accounted for, and when the harness has
-// released what it holds, the device and the Direct3D object go to zero references and no object
-// is left alive.
+// draws, clears, state blocks, resets and presents, with failing creations and resets mixed in.
+// Beyond not crashing: a refused Set call changes nothing, every reference the harness took is
+// accounted for, and when the harness has released what it holds, the device and the Direct3D
+// object go to zero references and no object is left alive.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <windows.h>
@@ -108,7 +108,7 @@ struct Harness {
 
 void Harness::Call(FuzzedDataProvider& data) {
   IDirect3DDevice8* d = Device;
-  switch (data.ConsumeIntegralInRange(0, 25)) {
+  switch (data.ConsumeIntegralInRange(0, 26)) {
     case 0: {  // a texture
       IDirect3DTexture8* texture = nullptr;
       const UINT w = data.ConsumeIntegralInRange<UINT>(0, 300), h = data.ConsumeIntegralInRange<UINT>(0, 300);
@@ -320,6 +320,16 @@ void Harness::Call(FuzzedDataProvider& data) {
       d->SetViewport(&viewport);
       break;
     }
+    case 25: {  // a fault for one of the next creations or resets, met by the calls that follow
+      const HRESULT code = data.PickValueInArray<HRESULT>({E_OUTOFMEMORY, D3DERR_OUTOFVIDEOMEMORY, D3DERR_INVALIDCALL});
+      const int nth = data.ConsumeIntegralInRange(1, 3);
+      switch (data.ConsumeIntegralInRange(0, 2)) {
+        case 0: qm::seams::FailCreateTexture(code, nth); break;
+        case 1: qm::seams::FailCreateVertexBuffer(code, nth); break;
+        default: qm::seams::FailReset(code, nth); break;
+      }
+      break;
+    }
     default: {  // reference counting by hand: an AddRef is undone by one Release
       IUnknown* object = Pick(data, Textures);
       if (!object) object = Pick(data, Buffers);
@@ -357,6 +367,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FuzzedDataProvider data(bytes, size);
+  qm::seams::ClearFaults();
   const int objectsBefore = qm::seams::LiveObjectCount();
   IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
   Require(d3d != nullptr, "no Direct3D object");

@@ -14,6 +14,7 @@
 #include "framework/d3d_res.h"
 #include "platform/d3d8/test_seams.h"
 #include "platform/win32/test_seams.h"
+#include "tests/reliability/demo_lines.h"
 #include "tests/reliability/leak_check.h"
 #include "tools/soak/headless_demo.h"
 
@@ -27,33 +28,14 @@ namespace {
 using qm::soak::HeadlessDemo;
 
 constexpr HRESULT Refused = D3DERR_NOTAVAILABLE;
-constexpr uint32_t Background = 0x008800;  // the demo's dark green
+using qm::reliability::AllLines;
+using qm::reliability::Dot3Lines;
+using qm::reliability::LargeLine;
+using qm::reliability::Line;
+using qm::reliability::LinesDrawn;
+using qm::reliability::SmallLines;
+
 constexpr int SettlePasses = 1000;  // up to about two seconds for the drag to settle
-
-// The demo's lines by the font that draws them: the statistics and legend (small font, top),
-// the plain line (large font) and the two bump-mapped lines (Dot3 font).
-enum Line : unsigned { SmallLines = 1, LargeLine = 2, Dot3Lines = 4, AllLines = 7 };
-
-struct Band {
-  Line Which;
-  int Top, Bottom;
-};
-constexpr Band Bands[] = {{SmallLines, 0, 70}, {LargeLine, 78, 130}, {Dot3Lines, 140, 250}};
-
-// Which bands of the last presented frame hold text (pixels other than the background).
-unsigned LinesDrawn(HWND window) {
-  std::vector<uint32_t> pixels;
-  int width = 0, height = 0;
-  if (!qm::seams::LastPresentedFrame(window, &pixels, &width, &height)) return 0;
-  unsigned drawn = 0;
-  for (const Band& band : Bands) {
-    int text = 0;
-    for (int y = band.Top; y < band.Bottom && y < height; ++y)
-      for (int x = 0; x < width; ++x) text += (pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF) != Background;
-    if (text > 100) drawn |= band.Which;
-  }
-  return drawn;
-}
 
 void ResizeBy(HeadlessDemo& demo, int dx, int dy) {
   HWND window = demo.Window();

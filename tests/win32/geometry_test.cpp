@@ -4,6 +4,8 @@
 // WM_EXITSIZEMOVE while the program's own changes are not.
 #include "win32_fixture.h"
 
+#include <climits>
+
 namespace qm::test {
 namespace {
 
@@ -53,6 +55,52 @@ TEST_F(GeometryTest, AdjustedRectangleGivesTheExactClientSize) {
     DestroyWindow(w);
     if (menu) DestroyMenu(menu);
   }
+}
+
+// Extreme rectangles saturate at the ends of the int range instead of overflowing.
+TEST_F(GeometryTest, AdjustingTheWholeIntRangeSaturates) {
+  for (const DWORD style : {kSizableStyle, static_cast<DWORD>(WS_POPUP)}) {
+    RECT r{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    ASSERT_TRUE(AdjustWindowRect(&r, style, TRUE));
+    EXPECT_EQ(r.left, INT_MIN);
+    EXPECT_EQ(r.top, INT_MIN);
+    EXPECT_EQ(r.right, INT_MAX);
+    EXPECT_EQ(r.bottom, INT_MAX);
+  }
+  HWND w = MakeWindow();
+  Pump();
+  POINT far{INT_MAX, INT_MIN};
+  EXPECT_TRUE(ClientToScreen(w, &far));
+  EXPECT_TRUE(ScreenToClient(w, &far));
+}
+
+// Sizes and positions at and beyond the ends of the int range: the window stays within its
+// maximum track size (never wider or taller than the device can draw) and keeps answering.
+TEST_F(GeometryTest, ExtremeSizesAndPositionsAreHeldToTheTrackSizes) {
+  HWND w = MakeWindow();
+  Pump();
+  struct Case {
+    int x, y, width, height;
+  } cases[] = {
+      {0, 0, INT_MAX, INT_MAX},     {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+      {INT_MIN, INT_MAX, 30000, 30000}, {0, 0, 8193, 8193},           {-5, -5, 1, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(SetWindowPos(w, nullptr, c.x, c.y, c.width, c.height, SWP_NOZORDER | SWP_NOACTIVATE));
+    Pump();
+    const RECT client = ClientOf(w);
+    EXPECT_LE(client.right, 8192) << c.x << "," << c.y << " " << c.width << "x" << c.height;
+    EXPECT_LE(client.bottom, 8192) << c.x << "," << c.y << " " << c.width << "x" << c.height;
+    const RECT outer = WindowRectOf(w);
+    EXPECT_LE(outer.left, outer.right);
+    EXPECT_LE(outer.top, outer.bottom);
+  }
+  // And a sensible size is honoured again afterwards.
+  ASSERT_TRUE(SetWindowPos(w, nullptr, 10, 10, 500, 400, SWP_NOZORDER));
+  Pump();
+  const RECT outer = WindowRectOf(w);
+  EXPECT_EQ(outer.right - outer.left, 500);
+  EXPECT_EQ(outer.bottom - outer.top, 400);
 }
 
 TEST_F(GeometryTest, SettingTheRectangleJustReadChangesNothing) {

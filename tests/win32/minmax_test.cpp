@@ -10,13 +10,29 @@ POINT& MinimumAnswer() {
   return minimum;
 }
 
+// {0, 0}: the procedure leaves the default maximum.
+POINT& MaximumAnswer() {
+  static POINT maximum{0, 0};
+  return maximum;
+}
+// The default maximum the window system offered in the last WM_GETMINMAXINFO.
+POINT& DefaultMaximum() {
+  static POINT maximum{0, 0};
+  return maximum;
+}
+
 class MinMaxTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
     MinimumAnswer() = POINT{100, 100};
+    MaximumAnswer() = POINT{0, 0};
     MessageHook() = [](HWND, UINT m, WPARAM, LPARAM lp, LRESULT*) {
-      if (m == WM_GETMINMAXINFO) reinterpret_cast<MINMAXINFO*>(lp)->ptMinTrackSize = MinimumAnswer();
+      if (m != WM_GETMINMAXINFO) return false;
+      auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+      info->ptMinTrackSize = MinimumAnswer();
+      DefaultMaximum() = info->ptMaxTrackSize;
+      if (MaximumAnswer().x > 0) info->ptMaxTrackSize = MaximumAnswer();
       return false;
     };
     window_ = MakeWindow();
@@ -91,6 +107,34 @@ TEST_F(MinMaxTest, AStyleChangeAsksForTheLimitsAgain) {
   const SIZE outer = Outer();
   EXPECT_GE(outer.cx, 400);
   EXPECT_GE(outer.cy, 250);
+}
+
+// The maximum track size holds as the minimum does: for a drag and for the program's own sizing.
+// The default one lets the window be as large as the desktop, within what the device can draw.
+TEST_F(MinMaxTest, TheMaximumTrackSizeHoldsToo) {
+  MaximumAnswer() = POINT{600, 400};
+  Drag(900, 700);
+  SIZE outer = Outer();
+  EXPECT_EQ(outer.cx, 600);
+  EXPECT_EQ(outer.cy, 400);
+  ASSERT_TRUE(SetWindowPos(window_, nullptr, 0, 0, 1000, 800, SWP_NOMOVE | SWP_NOZORDER));
+  Pump();
+  outer = Outer();
+  EXPECT_EQ(outer.cx, 600);
+  EXPECT_EQ(outer.cy, 400);
+
+  // A frame change asks for the limits again; the procedure now leaves the default.
+  MaximumAnswer() = POINT{0, 0};
+  ASSERT_TRUE(SetWindowPos(window_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED));
+  Pump();
+  Drag(30000, 30000);
+  EXPECT_GT(DefaultMaximum().x, 600);
+  EXPECT_GT(DefaultMaximum().y, 400);
+  RECT client{};
+  GetClientRect(window_, &client);
+  EXPECT_LE(client.right, 8192);
+  EXPECT_LE(client.bottom, 8192);
+  EXPECT_GT(client.right, 600);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 
 #include "framework/d3d_res.h"
 #include "platform/win32/clock_seams.h"
@@ -103,7 +104,9 @@ HeadlessDemo::~HeadlessDemo() {
 }
 
 HRESULT HeadlessDemo::Start() {
-  app = new CountingDemo();
+  // As the program's entry: no memory for the application object ends the run before it began.
+  app = new (std::nothrow) CountingDemo();
+  if (!app) return E_OUTOFMEMORY;
   accelerators = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(ResourceAccelerators));
   const HRESULT hr = app->Startup(GetModuleHandleA(nullptr));
   window = app->MainWindow;

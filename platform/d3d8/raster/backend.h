@@ -201,5 +201,8 @@ std::unique_ptr<Backend> CreateReferenceBackend();
 // The back end for a device type: REF for DeviceRef, the fast one for DeviceHal, null for
 // anything else.
 std::unique_ptr<Backend> CreateBackendFor(uint32_t deviceType);
+// What SupportsSamples answers for the back end of a device type, without making one (the fast
+// one starts its worker threads when made); false for unknown types.
+bool BackendSupportsSamples(uint32_t deviceType, int count);
 
 }  // namespace qm::raster

@@ -15,4 +15,10 @@ std::unique_ptr<Backend> CreateBackendFor(uint32_t deviceType) {
   }
 }
 
+bool BackendSupportsSamples(uint32_t deviceType, int count) {
+  // Both back ends draw one, two and four samples per pixel.
+  if (deviceType != DeviceRef && deviceType != DeviceHal) return false;
+  return count == 1 || count == 2 || count == 4;
+}
+
 }  // namespace qm::raster

@@ -61,6 +61,7 @@ struct Window {
 
   // Sizing: what the program last asked for and what it was last told (WM_SIZE / WM_MOVE).
   QSize MinTrackSize;  // outer size, from WM_GETMINMAXINFO
+  QSize MaxTrackSize;  // outer size, from WM_GETMINMAXINFO (within kMaxClientSide); empty: none asked yet
   QMargins MinSizeMargins;  // the frame the widget's minimum size was last worked out with
   int LastSizeType = -1;
   QSize LastClientSize{-1, -1};

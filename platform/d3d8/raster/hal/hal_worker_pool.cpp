@@ -5,6 +5,9 @@
 
 #include <sched.h>
 
+#include <new>
+#include <system_error>
+
 
 namespace qm::raster::hal {
 
@@ -37,7 +40,13 @@ WorkerPool::WorkerPool(int participants) {
   const int workers = participants > 1 ? participants - 1 : 0;
   Shares_ = std::make_unique<Share[]>(size_t(workers) + 1);
   Threads_.reserve(size_t(workers));
-  for (int i = 0; i < workers; ++i) Threads_.emplace_back([this, i] { WorkerMain(i + 1); });
+  // A thread the system will not give (a thread limit, memory pressure) leaves the pool with the
+  // workers it got; with none, the caller runs every loop alone.
+  try {
+    for (int i = 0; i < workers; ++i) Threads_.emplace_back([this, i] { WorkerMain(i + 1); });
+  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 WorkerPool::~WorkerPool() {

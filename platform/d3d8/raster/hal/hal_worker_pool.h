@@ -25,6 +25,7 @@ namespace qm::raster::hal {
 class WorkerPool {
  public:
   // participants: the total number of threads that run a loop, the caller included (>= 1).
+  // Fewer run when the system refuses threads (see Participants()).
   explicit WorkerPool(int participants);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
