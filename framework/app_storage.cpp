@@ -22,6 +22,16 @@ void* CD3DApplication::operator new(size_t size, void* storage) noexcept {
   return storage ? std::memset(storage, 0, size) : nullptr;
 }
 
+void* CD3DApplication::operator new(size_t size, const std::nothrow_t& tag) noexcept {
+  void* storage = ::operator new(size, tag);
+  return storage ? std::memset(storage, 0, size) : nullptr;
+}
+
+void* CD3DApplication::operator new(size_t size, std::align_val_t alignment, const std::nothrow_t& tag) noexcept {
+  void* storage = ::operator new(size, alignment, tag);
+  return storage ? std::memset(storage, 0, size) : nullptr;
+}
+
 void CD3DApplication::operator delete(void* object) noexcept { ::operator delete(object); }
 
 void CD3DApplication::operator delete(void* object, std::align_val_t alignment) noexcept {
@@ -32,6 +42,14 @@ void CD3DApplication::operator delete[](void* objects) noexcept { ::operator del
 
 void CD3DApplication::operator delete[](void* objects, std::align_val_t alignment) noexcept {
   ::operator delete[](objects, alignment);
+}
+
+void CD3DApplication::operator delete(void* object, const std::nothrow_t& tag) noexcept {
+  ::operator delete(object, tag);
+}
+
+void CD3DApplication::operator delete(void* object, std::align_val_t alignment, const std::nothrow_t& tag) noexcept {
+  ::operator delete(object, alignment, tag);
 }
 
 // Placement: the storage is the caller's; nothing to free if a constructor throws.

@@ -117,11 +117,16 @@ class CD3DApplication {
   static void* operator new[](size_t size);
   static void* operator new[](size_t size, std::align_val_t alignment);
   static void* operator new(size_t size, void* storage) noexcept;
+  // Out of memory: null instead of an exception, for entries that report it themselves.
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+  static void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept;
   static void operator delete(void* object) noexcept;
   static void operator delete(void* object, std::align_val_t alignment) noexcept;
   static void operator delete[](void* objects) noexcept;
   static void operator delete[](void* objects, std::align_val_t alignment) noexcept;
   static void operator delete(void* object, void* storage) noexcept;
+  static void operator delete(void* object, const std::nothrow_t&) noexcept;
+  static void operator delete(void* object, std::align_val_t alignment, const std::nothrow_t&) noexcept;
 
   // ---- Enumeration (app_enumeration.cpp)
   HRESULT EnumerateDevices();

@@ -207,7 +207,7 @@ TEST_F(EnumerationTest, MultisampleAnswersStartNoThreads) {
     const auto backend = qm::raster::CreateBackendFor(type);
     for (int n = 0; n <= 16; ++n) EXPECT_EQ(qm::raster::BackendSupportsSamples(type, n), backend->SupportsSamples(n)) << n;
   }
-  EXPECT_FALSE(qm::raster::BackendSupportsSamples(qm::raster::DeviceSw, 1));
+  EXPECT_FALSE(qm::raster::BackendSupportsSamples(D3DDEVTYPE_SW, 1));  // no back end for it
 }
 
 }  // namespace
