@@ -2,6 +2,7 @@
 // raster back end, so both report hardware transform and lighting and a pure device; they
 // differ only in the back end that draws.
 #include "platform/d3d8/direct3d8.h"
+#include "platform/d3d8/vertex/vertex_state.h"
 
 #include <cstring>
 
@@ -29,8 +30,8 @@ void FillCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) {
                   D3DDEVCAPS_PUREDEVICE;
   if (type == D3DDEVTYPE_HAL) caps->DevCaps |= D3DDEVCAPS_HWRASTERIZATION;
 
-  caps->PrimitiveMiscCaps =
-      D3DPMISCCAPS_MASKZ | D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW | D3DPMISCCAPS_CULLCCW;
+  caps->PrimitiveMiscCaps = D3DPMISCCAPS_MASKZ | D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW |
+                            D3DPMISCCAPS_CULLCCW | D3DPMISCCAPS_CLIPTLVERTS;
   caps->RasterCaps = D3DPRASTERCAPS_DITHER | D3DPRASTERCAPS_ZTEST;
   const DWORD allCompares = D3DPCMPCAPS_NEVER | D3DPCMPCAPS_LESS | D3DPCMPCAPS_EQUAL |
                             D3DPCMPCAPS_LESSEQUAL | D3DPCMPCAPS_GREATER | D3DPCMPCAPS_NOTEQUAL |
@@ -67,7 +68,8 @@ void FillCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) {
   caps->ExtentsAdjust = 0;
   caps->StencilCaps = 0;
 
-  caps->FVFCaps = 2;  // two texture-coordinate sets reach the stages
+  // Two texture-coordinate sets reach the stages; vertices keep every element they have.
+  caps->FVFCaps = 2 | D3DFVFCAPS_DONOTSTRIPELEMENTS;
   caps->TextureOpCaps = D3DTEXOPCAPS_DISABLE | D3DTEXOPCAPS_SELECTARG1 |
                         D3DTEXOPCAPS_SELECTARG2 | D3DTEXOPCAPS_MODULATE |
                         D3DTEXOPCAPS_MODULATE2X | D3DTEXOPCAPS_MODULATE4X | D3DTEXOPCAPS_ADD |
@@ -75,12 +77,13 @@ void FillCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) {
   caps->MaxTextureBlendStages = 8;
   caps->MaxSimultaneousTextures = 8;
 
-  // Transforms, lights and the material are kept and read back; only pre-transformed vertices
-  // are drawn.
-  caps->VertexProcessingCaps = 0;
-  caps->MaxActiveLights = 8;
-  caps->MaxUserClipPlanes = 0;
-  caps->MaxVertexBlendMatrices = 0;
+  // The vertex stage (vertex/): transforms, directional, point and spot lights with the
+  // material sources and the local viewer, user clip planes and non-indexed vertex blending.
+  caps->VertexProcessingCaps = D3DVTXPCAPS_MATERIALSOURCE7 | D3DVTXPCAPS_DIRECTIONALLIGHTS |
+                               D3DVTXPCAPS_POSITIONALLIGHTS | D3DVTXPCAPS_LOCALVIEWER;
+  caps->MaxActiveLights = vertex::MaxActiveLights;
+  caps->MaxUserClipPlanes = vertex::MaxUserClipPlanes;
+  caps->MaxVertexBlendMatrices = vertex::MaxBlendMatrices;
   caps->MaxVertexBlendMatrixIndex = 0;
   caps->MaxPointSize = 1.0f;
   caps->MaxPrimitiveCount = 0xFFFFF;

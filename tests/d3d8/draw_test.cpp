@@ -250,7 +250,7 @@ TEST_F(DrawTest, BadDrawsAreRefused) {
       {"locked buffer", [](IDirect3DDevice8* d, IDirect3DVertexBuffer8* vb) { BYTE* p; vb->Lock(0, 0, &p, 0); HRESULT hr = d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1); vb->Unlock(); return hr; }},
       {"no stream", [](IDirect3DDevice8* d, IDirect3DVertexBuffer8* vb) { d->SetStreamSource(0, nullptr, 0); HRESULT hr = d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1); d->SetStreamSource(0, vb, 28); return hr; }},
       {"stride below the vertex", [](IDirect3DDevice8* d, IDirect3DVertexBuffer8* vb) { d->SetStreamSource(0, vb, 20); HRESULT hr = d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1); d->SetStreamSource(0, vb, 28); return hr; }},
-      {"untransformed vertices", [](IDirect3DDevice8* d, IDirect3DVertexBuffer8*) { d->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE); HRESULT hr = d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1); d->SetVertexShader(FontFvf); return hr; }},
+      {"blend weights the vertices lack", [](IDirect3DDevice8* d, IDirect3DVertexBuffer8*) { d->SetVertexShader(D3DFVF_XYZB1 | D3DFVF_DIFFUSE); d->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_2WEIGHTS); HRESULT hr = d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1); d->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE); d->SetVertexShader(FontFvf); return hr; }},
       {"no vertex format", [](IDirect3DDevice8* d, IDirect3DVertexBuffer8*) { d->SetVertexShader(0); HRESULT hr = d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1); d->SetVertexShader(FontFvf); return hr; }},
       {"user pointer null", [](IDirect3DDevice8* d, IDirect3DVertexBuffer8*) { return d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, nullptr, 28); }},
       {"indexed", [](IDirect3DDevice8* d, IDirect3DVertexBuffer8*) { return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 0, 1); }},

@@ -1,0 +1,455 @@
+// The vertex stage through the device: vertex formats, transforms and the viewport, lighting
+// (read back with ProcessVertices), clipping at the near, far and user planes, indexed drawing.
+#include "device_fixture.h"
+
+#include "platform/d3d8/fvf.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace qm::test {
+namespace {
+
+struct ColorVertex {
+  float x, y, z;
+  DWORD color;
+};
+constexpr DWORD ColorFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+
+struct LitVertex {
+  float x, y, z;
+  float nx, ny, nz;
+  DWORD diffuse, specular;
+};
+constexpr DWORD LitFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_SPECULAR;
+
+// What ProcessVertices writes for LitVertex sources.
+struct ScreenVertex {
+  float x, y, z, rhw;
+  DWORD diffuse, specular;
+};
+constexpr DWORD ScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR;
+
+D3DMATRIX Identity() {
+  D3DMATRIX m{};
+  m._11 = m._22 = m._33 = m._44 = 1.0f;
+  return m;
+}
+
+class VertexPipelineTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    ASSERT_EQ(Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2), D3D_OK);
+    ASSERT_EQ(Device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE), D3D_OK);
+    ASSERT_EQ(Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
+  }
+
+  // Draws the full-target quad from (x0, y0) to (x1, y1) in clip space with identity
+  // transforms, z and colour given per corner (left, right).
+  void DrawQuad(float zLeft, float zRight, DWORD left, DWORD right) {
+    const ColorVertex v[4] = {{-1, 1, zLeft, left}, {1, 1, zRight, right}, {-1, -1, zLeft, left},
+                              {1, -1, zRight, right}};
+    ASSERT_EQ(Device->SetVertexShader(ColorFvf), D3D_OK);
+    ASSERT_EQ(Device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+    ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(Device->BeginScene(), D3D_OK);
+    ASSERT_EQ(Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ColorVertex)), D3D_OK);
+    ASSERT_EQ(Device->EndScene(), D3D_OK);
+  }
+
+  // Runs the vertex stage on one lit vertex and returns what it made of it.
+  ScreenVertex Process(const LitVertex& source) {
+    IDirect3DVertexBuffer8* in = nullptr;
+    IDirect3DVertexBuffer8* out = nullptr;
+    EXPECT_EQ(Device->CreateVertexBuffer(sizeof(LitVertex), 0, LitFvf, D3DPOOL_MANAGED, &in), D3D_OK);
+    EXPECT_EQ(Device->CreateVertexBuffer(sizeof(ScreenVertex), 0, ScreenFvf, D3DPOOL_MANAGED, &out), D3D_OK);
+    BYTE* p = nullptr;
+    EXPECT_EQ(in->Lock(0, 0, &p, 0), D3D_OK);
+    std::memcpy(p, &source, sizeof(source));
+    in->Unlock();
+    EXPECT_EQ(Device->SetVertexShader(LitFvf), D3D_OK);
+    EXPECT_EQ(Device->SetStreamSource(0, in, sizeof(LitVertex)), D3D_OK);
+    EXPECT_EQ(Device->ProcessVertices(0, 0, 1, out, 0), D3D_OK);
+    ScreenVertex result{};
+    EXPECT_EQ(out->Lock(0, 0, &p, D3DLOCK_READONLY), D3D_OK);
+    std::memcpy(&result, p, sizeof(result));
+    out->Unlock();
+    Device->SetStreamSource(0, nullptr, 0);
+    in->Release();
+    out->Release();
+    return result;
+  }
+};
+
+TEST(VertexFormatTest, EveryPartLiesWhereTheFormatSaysAndUnsoundFormatsAreRefused) {
+  struct Case {
+    DWORD Fvf;
+    bool Sound;
+    UINT Size;
+    int Normal, PointSize, Diffuse, Specular, Sets, LastSetOffset, LastSetFloats;
+  };
+  const Case cases[] = {
+      {D3DFVF_XYZ, true, 12, -1, -1, -1, -1, 0, -1, 0},
+      {D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1, true, 36, 12, -1, 24, -1, 1, 28, 2},
+      {D3DFVF_XYZB3 | D3DFVF_NORMAL | D3DFVF_PSIZE | D3DFVF_SPECULAR | D3DFVF_TEX2 | D3DFVF_TEXCOORDSIZE3(1),
+       true, 64, 24, 36, -1, 40, 2, 52, 3},
+      {static_cast<DWORD>(D3DFVF_XYZB5 | D3DFVF_LASTBETA_UBYTE4 | D3DFVF_TEX8 | D3DFVF_TEXCOORDSIZE1(7) | D3DFVF_TEXCOORDSIZE4(0)),
+       true, 32 + 16 + 6 * 8 + 4, -1, -1, -1, -1, 8, 32 + 16 + 6 * 8, 1},
+      {D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR, true, 24, -1, -1, 16, 20, 0, -1, 0},
+      {D3DFVF_XYZRHW | D3DFVF_NORMAL, false},
+      {D3DFVF_XYZ | D3DFVF_LASTBETA_UBYTE4, false},
+      {D3DFVF_NORMAL | D3DFVF_DIFFUSE, false},
+      {D3DFVF_XYZ | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE3(1), false},
+      {D3DFVF_XYZ | 0x900, false},
+  };
+  for (const Case& c : cases) {
+    qm::d3d8::FvfLayout l{};
+    ASSERT_EQ(qm::d3d8::DecodeFvf(c.Fvf, &l), c.Sound) << std::hex << c.Fvf;
+    if (!c.Sound) continue;
+    EXPECT_EQ(l.Size, c.Size) << std::hex << c.Fvf;
+    EXPECT_EQ(l.NormalOffset, c.Normal) << std::hex << c.Fvf;
+    EXPECT_EQ(l.PointSizeOffset, c.PointSize) << std::hex << c.Fvf;
+    EXPECT_EQ(l.DiffuseOffset, c.Diffuse) << std::hex << c.Fvf;
+    EXPECT_EQ(l.SpecularOffset, c.Specular) << std::hex << c.Fvf;
+    EXPECT_EQ(l.TexCoordSets, c.Sets) << std::hex << c.Fvf;
+    if (c.Sets > 0) {
+      EXPECT_EQ(l.TexCoordOffset[c.Sets - 1], c.LastSetOffset) << std::hex << c.Fvf;
+      EXPECT_EQ(l.TexCoordSize[c.Sets - 1], c.LastSetFloats) << std::hex << c.Fvf;
+    }
+  }
+}
+
+TEST_F(VertexPipelineTest, TheViewportMapsClipSpaceToItsPixelsAndDepthRange) {
+  const D3DVIEWPORT8 viewport{8, 4, 32, 16, 0.25f, 0.75f};
+  ASSERT_EQ(Device->SetViewport(&viewport), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+  struct Case {
+    float X, Y, Z;
+    float Sx, Sy, Sz;
+  };
+  const Case cases[] = {
+      {0, 0, 0.5f, 24, 12, 0.5f},
+      {-1, 1, 0, 8, 4, 0.25f},
+      {1, -1, 1, 40, 20, 0.75f},
+  };
+  for (const Case& c : cases) {
+    const ScreenVertex s = Process({c.X, c.Y, c.Z, 0, 0, 1, 0xFF102030, 0});
+    EXPECT_FLOAT_EQ(s.x, c.Sx);
+    EXPECT_FLOAT_EQ(s.y, c.Sy);
+    EXPECT_FLOAT_EQ(s.z, c.Sz);
+    EXPECT_FLOAT_EQ(s.rhw, 1.0f);
+    EXPECT_EQ(s.diffuse, 0xFF102030u);
+  }
+}
+
+TEST_F(VertexPipelineTest, WorldViewAndProjectionApplyInThatOrder) {
+  D3DMATRIX world = Identity(), view = Identity(), projection = Identity();
+  world._41 = 1.0f;    // move right by one
+  view._11 = 0.5f;     // then halve x
+  projection._34 = 1;  // w = z
+  projection._44 = 0;
+  ASSERT_EQ(Device->SetTransform(D3DTS_WORLD, &world), D3D_OK);
+  ASSERT_EQ(Device->SetTransform(D3DTS_VIEW, &view), D3D_OK);
+  ASSERT_EQ(Device->SetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+  // (1, 0, 2): world (2, 0, 2), view (1, 0, 2), clip (1, 0, 2, 2): x/w = 0.5, rhw 0.5.
+  const ScreenVertex s = Process({1, 0, 2, 0, 0, 1, 0, 0});
+  EXPECT_FLOAT_EQ(s.x, 48.0f);
+  EXPECT_FLOAT_EQ(s.y, 16.0f);
+  EXPECT_FLOAT_EQ(s.rhw, 0.5f);
+  // MultiplyTransform puts the given matrix first.
+  D3DMATRIX scale = Identity();
+  scale._11 = 2.0f;
+  ASSERT_EQ(Device->MultiplyTransform(D3DTS_WORLD, &scale), D3D_OK);
+  D3DMATRIX read{};
+  ASSERT_EQ(Device->GetTransform(D3DTS_WORLD, &read), D3D_OK);
+  EXPECT_FLOAT_EQ(read._11, 2.0f);
+  EXPECT_FLOAT_EQ(read._41, 1.0f);
+}
+
+// Lit colours against the published equation worked by hand: one light and the material, the
+// vertex at the origin facing -z, the camera at the origin looking along +z.
+TEST_F(VertexPipelineTest, LightsFollowTheLightingEquation) {
+  struct Case {
+    const char* Name;
+    D3DLIGHT8 Light;
+    DWORD Ambient;
+    bool Specular;
+    DWORD Diffuse, SpecularOut;
+  };
+  auto directional = [](float x, float y, float z) {
+    D3DLIGHT8 l{};
+    l.Type = D3DLIGHT_DIRECTIONAL;
+    l.Diffuse = {1, 1, 1, 1};
+    l.Direction = {x, y, z};
+    return l;
+  };
+  auto point = [](float z, float range, float a0, float a1) {
+    D3DLIGHT8 l{};
+    l.Type = D3DLIGHT_POINT;
+    l.Diffuse = {1, 1, 1, 1};
+    l.Specular = {1, 1, 1, 1};
+    l.Position = {0, 0, z};
+    l.Range = range;
+    l.Attenuation0 = a0;
+    l.Attenuation1 = a1;
+    return l;
+  };
+  auto spot = [](float dx, float theta, float phi) {
+    D3DLIGHT8 l{};
+    l.Type = D3DLIGHT_SPOT;
+    l.Diffuse = {1, 1, 1, 1};
+    l.Position = {0, 0, -1};
+    l.Direction = {dx, 0, 1};
+    l.Range = 10;
+    l.Attenuation0 = 1;
+    l.Theta = theta;
+    l.Phi = phi;
+    l.Falloff = 1;
+    return l;
+  };
+  D3DLIGHT8 ambientOnly = point(-1, 10, 1, 0);
+  ambientOnly.Diffuse = {0, 0, 0, 0};
+  ambientOnly.Ambient = {1, 1, 1, 1};
+  const Case cases[] = {
+      // Material diffuse (1, 0.5, 0.25); N . L = 1.
+      {"head-on directional", directional(0, 0, 1), 0, false, 0xFFFF8040, 0xFF000000},
+      // N . L = cos 60 degrees = 0.5.
+      {"slanted directional", directional(0, std::sqrt(3.0f), 1), 0, false, 0xFF804020, 0xFF000000},
+      {"directional from behind", directional(0, 0, -1), 0, false, 0xFF000000, 0xFF000000},
+      // Global ambient 0x404040 times material ambient (0.5, 0.5, 0.5).
+      {"global ambient only", directional(0, 0, -1), 0x00404040, false, 0xFF202020, 0xFF000000},
+      // d = 2, attenuation 1 / (1 + 0.5 d) = 0.5.
+      {"attenuated point", point(-2, 10, 1, 0.5f), 0, false, 0xFF804020, 0xFF000000},
+      {"point out of range", point(-2, 1.5f, 1, 0), 0, false, 0xFF000000, 0xFF000000},
+      // Specular: H = norm((0, 0, -1) + (0, 0, -1)) = N, power 4: 1, times material specular.
+      {"point with specular", point(-2, 10, 1, 0), 0, true, 0xFFFF8040, 0xFF80FF40},
+      // A light's ambient reaches the material ambient, scaled by attenuation (1 here).
+      {"light ambient", ambientOnly, 0, false, 0xFF808080, 0xFF000000},
+      {"inside a spot's cone", spot(0, 0.5f, 1.0f), 0, false, 0xFFFF8040, 0xFF000000},
+      // Axis 45 degrees off: outside a cone of 60 degrees in all.
+      {"outside a spot's cone", spot(1, 0.5f, 1.0f), 0, false, 0xFF000000, 0xFF000000},
+      // Between the cones: rho = cos 45, factor (rho - cos 60) / (cos 15 - cos 60).
+      {"in a spot's falloff", spot(1, 0.5236f, 2.0944f), 0, false,
+       0xFF000000 | (static_cast<DWORD>(std::floor(255 * 0.4445f + 0.5f)) << 16), 0xFF000000},
+  };
+  D3DMATERIAL8 material{};
+  material.Diffuse = {1, 0.5f, 0.25f, 1};
+  material.Ambient = {0.5f, 0.5f, 0.5f, 1};
+  material.Specular = {0.5f, 1, 0.25f, 1};
+  material.Power = 4;
+  ASSERT_EQ(Device->SetMaterial(&material), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_SPECULARMATERIALSOURCE, D3DMCS_MATERIAL), D3D_OK);
+  ASSERT_EQ(Device->LightEnable(0, TRUE), D3D_OK);
+  for (const Case& c : cases) {
+    ASSERT_EQ(Device->SetLight(0, &c.Light), D3D_OK) << c.Name;
+    ASSERT_EQ(Device->SetRenderState(D3DRS_AMBIENT, c.Ambient), D3D_OK);
+    ASSERT_EQ(Device->SetRenderState(D3DRS_SPECULARENABLE, c.Specular), D3D_OK);
+    const ScreenVertex s = Process({0, 0, 0, 0, 0, -1, 0x80FFFFFF, 0xFF000000});
+    const DWORD d = s.diffuse;
+    // One level either way for the spot's falloff, worked with rounded angles.
+    if (std::strcmp(c.Name, "in a spot's falloff") == 0) {
+      EXPECT_NEAR(static_cast<int>((d >> 16) & 0xFF), static_cast<int>((c.Diffuse >> 16) & 0xFF), 1) << c.Name;
+      continue;
+    }
+    EXPECT_EQ(d, c.Diffuse) << c.Name << std::hex << " got " << d;
+    EXPECT_EQ(s.specular, c.SpecularOut) << c.Name << std::hex << " got " << s.specular;
+  }
+}
+
+TEST_F(VertexPipelineTest, MaterialSourcesAndLightingOffPickTheVertexColours) {
+  D3DMATERIAL8 material{};
+  material.Diffuse = {0, 0, 1, 1};
+  material.Emissive = {0, 0.5f, 0, 0};
+  ASSERT_EQ(Device->SetMaterial(&material), D3D_OK);
+  D3DLIGHT8 light{};
+  light.Type = D3DLIGHT_DIRECTIONAL;
+  light.Diffuse = {1, 1, 1, 1};
+  light.Direction = {0, 0, 1};
+  ASSERT_EQ(Device->SetLight(0, &light), D3D_OK);
+  ASSERT_EQ(Device->LightEnable(0, TRUE), D3D_OK);
+  const LitVertex v{0, 0, 0, 0, 0, -1, 0x80FF0000, 0x40000080};
+  // Default sources: diffuse from the vertex (alpha too), emissive from the material.
+  EXPECT_EQ(Process(v).diffuse, 0x80FF8000u);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_COLORVERTEX, FALSE), D3D_OK);
+  EXPECT_EQ(Process(v).diffuse, 0xFF0080FFu);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_COLORVERTEX, TRUE), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR2), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_EMISSIVEMATERIALSOURCE, D3DMCS_COLOR1), D3D_OK);
+  EXPECT_EQ(Process(v).diffuse, 0x40FF0080u);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+  const ScreenVertex off = Process(v);
+  EXPECT_EQ(off.diffuse, 0x80FF0000u);
+  EXPECT_EQ(off.specular, 0x40000080u);
+}
+
+TEST_F(VertexPipelineTest, NormalsTakeTheInverseTransposeAndNormalizeOnRequest) {
+  D3DLIGHT8 light{};
+  light.Type = D3DLIGHT_DIRECTIONAL;
+  light.Diffuse = {1, 1, 1, 1};
+  light.Direction = {0, 0, 1};
+  ASSERT_EQ(Device->SetLight(0, &light), D3D_OK);
+  ASSERT_EQ(Device->LightEnable(0, TRUE), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1), D3D_OK);
+  D3DMATRIX world = Identity();
+  world._33 = 4.0f;  // the normal shrinks to a quarter through the inverse transpose
+  ASSERT_EQ(Device->SetTransform(D3DTS_WORLD, &world), D3D_OK);
+  const LitVertex v{0, 0, 0, 0, 0, -1, 0xFFFFFFFF, 0};
+  EXPECT_EQ(Process(v).diffuse, 0xFF404040u);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE), D3D_OK);
+  EXPECT_EQ(Process(v).diffuse, 0xFFFFFFFFu);
+}
+
+// Identity transforms: clip space is the vertex position, w = 1; the quad's z runs from left to
+// right across the target (64 columns), so a plane at z = 0 or z = 1 cuts it at a column.
+TEST_F(VertexPipelineTest, NearAndFarPlanesCutWithTheColoursInterpolated) {
+  DrawQuad(-1.0f, 1.0f, 0xFFFF0000, 0xFF0000FF);  // z < 0 on the left half
+  EXPECT_EQ(Pixel(10, 16), 0x000000u);
+  EXPECT_EQ(Pixel(31, 16), 0x000000u);
+  // The cut at column 32 carries the middle colour (128, 0, 128); the right edge at 64 blue.
+  EXPECT_EQ(Pixel(32, 16), 0x800080u);
+  EXPECT_EQ(Pixel(63, 16), 0x0400FBu);  // 31/32 of the way from the cut
+  DrawQuad(0.0f, 2.0f, 0xFFFF0000, 0xFF0000FF);  // z > w on the right half
+  EXPECT_EQ(Pixel(10, 16), 0xD70028u);  // 10/32 of the way from red to the cut's colour
+  EXPECT_EQ(Pixel(32, 16), 0x000000u);
+}
+
+TEST_F(VertexPipelineTest, UserClipPlanesKeepThePositiveSide) {
+  const float right[4] = {1, 0, 0, 0};
+  const float top[4] = {0, 1, 0, 0};
+  ASSERT_EQ(Device->SetClipPlane(0, right), D3D_OK);
+  ASSERT_EQ(Device->SetClipPlane(1, top), D3D_OK);
+  DrawQuad(0.5f, 0.5f, 0xFFFFFFFF, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(5, 5), 0xFFFFFFu);  // no plane enabled
+  ASSERT_EQ(Device->SetRenderState(D3DRS_CLIPPLANEENABLE, D3DCLIPPLANE0), D3D_OK);
+  DrawQuad(0.5f, 0.5f, 0xFFFFFFFF, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(5, 5), 0x000000u);
+  EXPECT_EQ(Pixel(40, 5), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(40, 25), 0xFFFFFFu);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_CLIPPLANEENABLE, D3DCLIPPLANE0 | D3DCLIPPLANE1), D3D_OK);
+  DrawQuad(0.5f, 0.5f, 0xFFFFFFFF, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(40, 5), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(40, 25), 0x000000u);
+}
+
+TEST_F(VertexPipelineTest, VerticesFarBehindTheCameraAreCutNotDrawnMirrored) {
+  D3DMATRIX projection = Identity();
+  projection._33 = 1.0f;
+  projection._34 = 1.0f;
+  projection._43 = -0.1f;
+  projection._44 = 0.0f;
+  ASSERT_EQ(Device->SetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
+  ASSERT_EQ(Device->SetVertexShader(ColorFvf), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+  // A floor running from behind the camera to far ahead, below the eye: only its front part
+  // shows, in the lower half of the target.
+  const ColorVertex v[4] = {{-1, -1, -5, 0xFFFFFFFF}, {1, -1, -5, 0xFFFFFFFF}, {-1, -1, 50, 0xFFFFFFFF},
+                            {1, -1, 50, 0xFFFFFFFF}};
+  const float huge = 1e30f;
+  const ColorVertex wild[3] = {{huge, -huge, huge, 0xFFFF0000}, {-huge, 0, -huge, 0xFFFF0000}, {0, std::nanf(""), 1, 0xFFFF0000}};
+  ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(Device->BeginScene(), D3D_OK);
+  ASSERT_EQ(Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ColorVertex)), D3D_OK);
+  ASSERT_EQ(Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, wild, sizeof(ColorVertex)), D3D_OK);
+  ASSERT_EQ(Device->EndScene(), D3D_OK);
+  EXPECT_EQ(Pixel(32, 2), 0x000000u);
+  EXPECT_EQ(Pixel(32, 30), 0xFFFFFFu);
+}
+
+TEST_F(VertexPipelineTest, IndexedDrawsReadTheirVerticesThroughTheIndices) {
+  // Four corners, drawn as two triangles from indices; the base vertex skips a dummy vertex.
+  const ColorVertex corners[5] = {{9, 9, 9, 0}, {-1, 1, 0.5f, 0xFF00FF00}, {1, 1, 0.5f, 0xFF00FF00},
+                                  {-1, -1, 0.5f, 0xFF00FF00}, {1, -1, 0.5f, 0xFF00FF00}};
+  IDirect3DVertexBuffer8* vb = nullptr;
+  ASSERT_EQ(Device->CreateVertexBuffer(sizeof(corners), 0, ColorFvf, D3DPOOL_MANAGED, &vb), D3D_OK);
+  BYTE* p = nullptr;
+  ASSERT_EQ(vb->Lock(0, 0, &p, 0), D3D_OK);
+  std::memcpy(p, corners, sizeof(corners));
+  vb->Unlock();
+  for (D3DFORMAT format : {D3DFMT_INDEX16, D3DFMT_INDEX32}) {
+    const UINT size = format == D3DFMT_INDEX16 ? 2 : 4;
+    IDirect3DIndexBuffer8* ib = nullptr;
+    ASSERT_EQ(Device->CreateIndexBuffer(8 * size, 0, format, D3DPOOL_MANAGED, &ib), D3D_OK);
+    const uint32_t indices[8] = {7, 0, 1, 2, 1, 3, 2, 9};  // drawn from StartIndex 1
+    ASSERT_EQ(ib->Lock(0, 0, &p, 0), D3D_OK);
+    for (int i = 0; i < 8; ++i) std::memcpy(p + i * size, &indices[i], size);
+    ib->Unlock();
+    D3DINDEXBUFFER_DESC desc{};
+    ASSERT_EQ(ib->GetDesc(&desc), D3D_OK);
+    EXPECT_EQ(desc.Format, format);
+    ASSERT_EQ(Device->SetVertexShader(ColorFvf), D3D_OK);
+    ASSERT_EQ(Device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+    ASSERT_EQ(Device->SetStreamSource(0, vb, sizeof(ColorVertex)), D3D_OK);
+    ASSERT_EQ(Device->SetIndices(ib, 1), D3D_OK);
+    IDirect3DIndexBuffer8* read = nullptr;
+    UINT base = 0;
+    ASSERT_EQ(Device->GetIndices(&read, &base), D3D_OK);
+    EXPECT_EQ(read, ib);
+    EXPECT_EQ(base, 1u);
+    read->Release();
+    ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(Device->BeginScene(), D3D_OK);
+    // Indices outside [MinIndex, MinIndex + NumVertices), or past the buffer, are refused.
+    EXPECT_EQ(Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 1, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 1, 3, 1, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 2, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 5, 1, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 1, 2), D3D_OK);
+    ASSERT_EQ(Device->EndScene(), D3D_OK);
+    EXPECT_EQ(Pixel(1, 1), 0x00FF00u);
+    EXPECT_EQ(Pixel(62, 30), 0x00FF00u);
+    Device->SetIndices(nullptr, 0);
+    Device->SetStreamSource(0, nullptr, 0);
+    ib->Release();
+  }
+  vb->Release();
+  // From user memory: the same quad as a strip of 16-bit indices.
+  const uint16_t strip[4] = {1, 2, 3, 4};
+  ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(Device->BeginScene(), D3D_OK);
+  EXPECT_EQ(Device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLESTRIP, 1, 4, 2, strip, D3DFMT_INDEX16, corners,
+                                           sizeof(ColorVertex)),
+            D3D_OK);
+  EXPECT_EQ(Device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, 3, 2, strip, D3DFMT_INDEX16, corners,
+                                           sizeof(ColorVertex)),
+            D3DERR_INVALIDCALL);
+  ASSERT_EQ(Device->EndScene(), D3D_OK);
+  EXPECT_EQ(Pixel(1, 1), 0x00FF00u);
+  EXPECT_EQ(Pixel(62, 30), 0x00FF00u);
+}
+
+TEST_F(VertexPipelineTest, CullingFollowsTheScreenWindingOfEveryStripTriangle) {
+  // A strip whose triangles all wind clockwise on the screen (y down).
+  const ColorVertex v[4] = {{-1, 1, 0.5f, 0xFFFFFFFF}, {1, 1, 0.5f, 0xFFFFFFFF}, {-1, -1, 0.5f, 0xFFFFFFFF},
+                            {1, -1, 0.5f, 0xFFFFFFFF}};
+  ASSERT_EQ(Device->SetVertexShader(ColorFvf), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+  const DWORD modes[3] = {D3DCULL_NONE, D3DCULL_CW, D3DCULL_CCW};
+  const uint32_t expected[3] = {0xFFFFFF, 0x000000, 0xFFFFFF};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(Device->SetRenderState(D3DRS_CULLMODE, modes[i]), D3D_OK);
+    ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(Device->BeginScene(), D3D_OK);
+    ASSERT_EQ(Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ColorVertex)), D3D_OK);
+    ASSERT_EQ(Device->EndScene(), D3D_OK);
+    EXPECT_EQ(Pixel(5, 5), expected[i]) << modes[i];
+    EXPECT_EQ(Pixel(60, 28), expected[i]) << modes[i];
+  }
+}
+
+TEST_F(VertexPipelineTest, CapsReportTheVertexStage) {
+  D3DCAPS8 caps{};
+  ASSERT_EQ(Device->GetDeviceCaps(&caps), D3D_OK);
+  EXPECT_EQ(caps.MaxActiveLights, 8u);
+  EXPECT_EQ(caps.MaxUserClipPlanes, 6u);
+  EXPECT_EQ(caps.MaxVertexBlendMatrices, 4u);
+  EXPECT_TRUE(caps.VertexProcessingCaps & D3DVTXPCAPS_POSITIONALLIGHTS);
+  EXPECT_TRUE(caps.PrimitiveMiscCaps & D3DPMISCCAPS_CLIPTLVERTS);
+  EXPECT_GT(caps.MaxVertexIndex, 0xFFFFu);
+}
+
+}  // namespace
+}  // namespace qm::test
