@@ -211,14 +211,16 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
           camera = camera + Point3(p, s.WorldView[k]) * weight;
           if (hasNormal) normal = normal + Direction3(GatherVec3(step, layout.NormalOffset), s.NormalMatrix[k]) * weight;
         }
+        for (int j = 0; j < 4; ++j) clip[j] = PointRow(camera, s.Projection, j);
       } else {
         camera = Point3(p, s.WorldView[0]);
         if (hasNormal) normal = Direction3(GatherVec3(step, layout.NormalOffset), s.NormalMatrix[0]);
       }
-      for (int j = 0; j < 4; ++j) clip[j] = PointRow(camera, s.Projection, j);
-    } else {
-      for (int j = 0; j < 4; ++j) clip[j] = PointRow(p, s.WorldViewProjection, j);
     }
+    // Without blending the position goes to clip space in one product, whether or not camera
+    // space was needed, so that lighting or clip planes never move a vertex by a rounding.
+    if (!blended)
+      for (int j = 0; j < 4; ++j) clip[j] = PointRow(p, s.WorldViewProjection, j);
     if (s.NormalizeNormals) normal = Normalize(normal);
 
     // Colours.
