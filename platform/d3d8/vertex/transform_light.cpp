@@ -26,26 +26,37 @@ namespace qm::d3d8::vertex {
 
 namespace {
 
+// The helpers below are forced inline: they run inside the one loop over the vertices, and a
+// call would spill every lane register at each step.
+
 // The four vertices of a step; past the end of the draw the last vertex is repeated.
 struct Step {
   const uint8_t* P[4];
 };
 
-F4 Gather(const Step& s, int offset) {
+[[gnu::always_inline]] inline F4 Gather(const Step& s, int offset) {
   float f[4];
   for (int i = 0; i < 4; ++i) std::memcpy(&f[i], s.P[i] + offset, 4);
   return F4::Of(f[0], f[1], f[2], f[3]);
 }
 
-Vec3 GatherVec3(const Step& s, int offset) {
-  return {Gather(s, offset), Gather(s, offset + 4), Gather(s, offset + 8)};
+// Three floats at offset of each vertex. Where the vertex has four bytes more after them
+// (wide), each vertex is one 16-byte load and the four are transposed.
+[[gnu::always_inline]] inline Vec3 GatherVec3(const Step& s, int offset, bool wide) {
+  if (!wide) return {Gather(s, offset), Gather(s, offset + 4), Gather(s, offset + 8)};
+  __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(s.P[0] + offset));
+  __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(s.P[1] + offset));
+  __m128 c = _mm_loadu_ps(reinterpret_cast<const float*>(s.P[2] + offset));
+  __m128 d = _mm_loadu_ps(reinterpret_cast<const float*>(s.P[3] + offset));
+  _MM_TRANSPOSE4_PS(a, b, c, d);
+  return {a, b, c};
 }
 
 struct Color4 {
   F4 R, G, B, A;
 };
 
-Color4 UnpackColors(const Step& s, int offset) {
+[[gnu::always_inline]] inline Color4 UnpackColors(const Step& s, int offset) {
   uint32_t c[4];
   for (int i = 0; i < 4; ++i) std::memcpy(&c[i], s.P[i] + offset, 4);
   const __m128i v = _mm_setr_epi32(static_cast<int>(c[0]), static_cast<int>(c[1]),
@@ -62,7 +73,7 @@ Color4 Constant(const D3DCOLORVALUE& c) { return {F4(c.r), F4(c.g), F4(c.b), F4(
 Color4 White() { return {F4(1.0f), F4(1.0f), F4(1.0f), F4(1.0f)}; }
 
 // Saturated unit colours to packed ARGB, four lanes.
-void PackColors(const Color4& c, uint32_t out[4]) {
+[[gnu::always_inline]] inline void PackColors(const Color4& c, uint32_t out[4]) {
   const __m128i r = ToByte(Saturate(c.R)), g = ToByte(Saturate(c.G));
   const __m128i b = ToByte(Saturate(c.B)), a = ToByte(Saturate(c.A));
   const __m128i argb = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(a, 24), _mm_slli_epi32(r, 16)),
@@ -70,15 +81,25 @@ void PackColors(const Color4& c, uint32_t out[4]) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), argb);
 }
 
+// A matrix with every element in all four lanes, made once per draw rather than at every step.
+struct LaneMatrix {
+  F4 M[4][4];
+  LaneMatrix() = default;
+  explicit LaneMatrix(const Matrix& m) {
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) M[i][j] = F4(m.M[i][j]);
+  }
+};
+
 // Component j of a point (w = 1) or a direction (w = 0) through m.
-F4 PointRow(const Vec3& p, const Matrix& m, int j) {
-  return p.X * F4(m.M[0][j]) + p.Y * F4(m.M[1][j]) + p.Z * F4(m.M[2][j]) + F4(m.M[3][j]);
+F4 PointRow(const Vec3& p, const LaneMatrix& m, int j) {
+  return p.X * m.M[0][j] + p.Y * m.M[1][j] + p.Z * m.M[2][j] + m.M[3][j];
 }
-F4 DirectionRow(const Vec3& p, const Matrix& m, int j) {
-  return p.X * F4(m.M[0][j]) + p.Y * F4(m.M[1][j]) + p.Z * F4(m.M[2][j]);
+F4 DirectionRow(const Vec3& p, const LaneMatrix& m, int j) {
+  return p.X * m.M[0][j] + p.Y * m.M[1][j] + p.Z * m.M[2][j];
 }
-Vec3 Point3(const Vec3& p, const Matrix& m) { return {PointRow(p, m, 0), PointRow(p, m, 1), PointRow(p, m, 2)}; }
-Vec3 Direction3(const Vec3& p, const Matrix& m) {
+Vec3 Point3(const Vec3& p, const LaneMatrix& m) { return {PointRow(p, m, 0), PointRow(p, m, 1), PointRow(p, m, 2)}; }
+Vec3 Direction3(const Vec3& p, const LaneMatrix& m) {
   return {DirectionRow(p, m, 0), DirectionRow(p, m, 1), DirectionRow(p, m, 2)};
 }
 
@@ -92,48 +113,94 @@ F4 Power(F4 base, float exponent) {
   return _mm_load_ps(f);
 }
 
-F4 Vec(const float v[3], int j) { return F4(v[j]); }
+Vec3 Broadcast(const float v[3]) { return {F4(v[0]), F4(v[1]), F4(v[2])}; }
+
+// A camera-space light with its numbers in all four lanes.
+struct LaneLight {
+  D3DLIGHTTYPE Type;
+  Vec3 Diffuse, Specular, Ambient, Position, ToLight, SpotAxis;
+  F4 Range, Attenuation[3], CosHalfTheta, CosHalfPhi;
+  float Falloff;
+};
+
+LaneLight ToLanes(const CameraLight& l) {
+  LaneLight r;
+  r.Type = l.Type;
+  r.Diffuse = Broadcast(l.Diffuse);
+  r.Specular = Broadcast(l.Specular);
+  r.Ambient = Broadcast(l.Ambient);
+  r.Position = Broadcast(l.Position);
+  r.ToLight = Broadcast(l.ToLight);
+  r.SpotAxis = Broadcast(l.SpotAxis);
+  r.Range = F4(l.Range);
+  for (int k = 0; k < 3; ++k) r.Attenuation[k] = F4(l.Attenuation[k]);
+  r.CosHalfTheta = F4(l.CosHalfTheta);
+  r.CosHalfPhi = F4(l.CosHalfPhi);
+  r.Falloff = l.Falloff;
+  return r;
+}
+
+// Everything the steps read, in lanes.
+struct LaneState {
+  LaneMatrix WorldView[MaxBlendMatrices], NormalMatrix[MaxBlendMatrices];
+  LaneMatrix Projection, WorldViewProjection;
+  LaneLight Lights[MaxActiveLights];
+  Vec3 GlobalAmbient;
+
+  explicit LaneState(const VertexState& s)
+      : Projection(s.Projection), WorldViewProjection(s.WorldViewProjection),
+        GlobalAmbient(Broadcast(s.GlobalAmbient)) {
+    for (int k = 0; k < s.BlendMatrices; ++k) {
+      WorldView[k] = LaneMatrix(s.WorldView[k]);
+      NormalMatrix[k] = LaneMatrix(s.NormalMatrix[k]);
+    }
+    for (int i = 0; i < s.LightCount; ++i) Lights[i] = ToLanes(s.Lights[i]);
+  }
+};
 
 // The lighting equation for four vertices at camera-space position v with normal n.
-void Light(const VertexState& s, const Vec3& v, const Vec3& n, const Color4& cd, const Color4& ca,
-           const Color4& cs, const Color4& ce, Color4* diffuse, Color4* specular) {
-  Vec3 ambient{F4(s.GlobalAmbient[0]), F4(s.GlobalAmbient[1]), F4(s.GlobalAmbient[2])};
+[[gnu::always_inline]] inline void Light(const VertexState& s, const LaneState& lanes, const Vec3& v, const Vec3& n, const Color4& cd,
+           const Color4& ca, const Color4& cs, const Color4& ce, Color4* diffuse, Color4* specular) {
+  Vec3 ambient = lanes.GlobalAmbient;
   Vec3 lit{}, shine{};
   Vec3 eye{F4(0.0f), F4(0.0f), F4(-1.0f)};
   if (s.SpecularEnable && s.LocalViewer) eye = Normalize(Vec3{-v.X, -v.Y, -v.Z});
   const F4 zero, one(1.0f);
   for (int i = 0; i < s.LightCount; ++i) {
-    const CameraLight& l = s.Lights[i];
+    const LaneLight& l = lanes.Lights[i];
     Vec3 toLight;
     F4 scale = one;
     if (l.Type == D3DLIGHT_DIRECTIONAL) {
-      toLight = {F4(l.ToLight[0]), F4(l.ToLight[1]), F4(l.ToLight[2])};
+      toLight = l.ToLight;
     } else {
-      const Vec3 d = Vec3{Vec(l.Position, 0), Vec(l.Position, 1), Vec(l.Position, 2)} - v;
+      const Vec3 d = l.Position - v;
       const F4 distance = Sqrt(Dot(d, d));
       toLight = d * And(Greater(distance, zero), one / distance);
-      const F4 denominator =
-          F4(l.Attenuation[0]) + distance * (F4(l.Attenuation[1]) + distance * F4(l.Attenuation[2]));
+      const F4 denominator = l.Attenuation[0] + distance * (l.Attenuation[1] + distance * l.Attenuation[2]);
       const F4 attenuation = Select(Equal(denominator, zero), one, one / denominator);
-      scale = And(LessEqual(distance, F4(l.Range)), attenuation);
+      scale = And(LessEqual(distance, l.Range), attenuation);
       if (l.Type == D3DLIGHT_SPOT) {
-        const F4 rho = Dot(Vec3{Vec(l.SpotAxis, 0), Vec(l.SpotAxis, 1), Vec(l.SpotAxis, 2)}, toLight);
-        const F4 ct(l.CosHalfTheta), cp(l.CosHalfPhi);
+        const F4 rho = Dot(l.SpotAxis, toLight);
+        const F4 ct = l.CosHalfTheta, cp = l.CosHalfPhi;
         const F4 inside = Greater(rho, ct), outside = LessEqual(rho, cp);
-        const F4 between = Power(Saturate((rho - cp) / (ct - cp)), l.Falloff);
-        const F4 spot = Select(inside, one, Select(outside, zero, between));
+        // The falloff only where some lane lies between the cones: its power is a call a lane.
+        F4 spot = And(inside, one);
+        if (MaskBits(inside) != 0xF && MaskBits(Greater(rho, cp)) != 0) {
+          const F4 between = Power(Saturate((rho - cp) / (ct - cp)), l.Falloff);
+          spot = Select(inside, one, Select(outside, zero, between));
+        }
         scale = scale * spot;
       }
     }
-    ambient = ambient + Vec3{Vec(l.Ambient, 0), Vec(l.Ambient, 1), Vec(l.Ambient, 2)} * scale;
+    ambient = ambient + l.Ambient * scale;
     const F4 nDotL = Dot(n, toLight);
     const F4 diffuseTerm = Max(nDotL, zero) * scale;
-    lit = lit + Vec3{Vec(l.Diffuse, 0), Vec(l.Diffuse, 1), Vec(l.Diffuse, 2)} * diffuseTerm;
+    lit = lit + l.Diffuse * diffuseTerm;
     if (s.SpecularEnable) {
       const Vec3 halfway = Normalize(eye + toLight);
       const F4 nDotH = Max(Dot(n, halfway), zero);
       const F4 term = And(Greater(nDotL, zero), Power(nDotH, s.Material.Power)) * scale;
-      shine = shine + Vec3{Vec(l.Specular, 0), Vec(l.Specular, 1), Vec(l.Specular, 2)} * term;
+      shine = shine + l.Specular * term;
     }
   }
   diffuse->R = ce.R + ca.R * ambient.X + cd.R * lit.X;
@@ -158,7 +225,7 @@ float SafeTexCoord(float t) {
 }
 
 // Screen position and the guard-band code of four clip-space positions.
-void ScreenLanes(const VertexState& s, F4 x, F4 y, F4 z, F4 w, F4 out[4], F4* plain) {
+[[gnu::always_inline]] inline void ScreenLanes(const VertexState& s, F4 x, F4 y, F4 z, F4 w, F4 out[4], F4* plain) {
   const F4 rhw = F4(1.0f) / w;
   out[0] = x * rhw * F4(s.ScaleX) + F4(s.OffsetX);
   out[1] = y * rhw * F4(s.ScaleY) + F4(s.OffsetY);
@@ -191,13 +258,18 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
   const Color4 material[4] = {Constant(s.Material.Diffuse), Constant(s.Material.Ambient),
                               Constant(s.Material.Specular), Constant(s.Material.Emissive)};
   const Color4 black{};
+  const LaneState lanes(s);
+  const int size = static_cast<int>(layout.Size);
+  const bool widePosition = 16 <= size;
+  const bool wideNormal = hasNormal && layout.NormalOffset + 16 <= size;
   for (size_t first = 0; first < count; first += 4) {
     Step step;
     for (int i = 0; i < 4; ++i) step.P[i] = data + std::min(first + i, count - 1) * stride;
-    const Vec3 p = GatherVec3(step, 0);
+    const Vec3 p = GatherVec3(step, 0, widePosition);
 
     // Camera space and clip space.
     Vec3 camera{}, normal{};
+    const Vec3 n = hasNormal ? GatherVec3(step, layout.NormalOffset, wideNormal) : Vec3{};
     F4 clip[4];
     if (needCamera) {
       if (blended) {
@@ -208,19 +280,19 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
             weight = Gather(step, 12 + 4 * k);
             rest = rest - weight;
           }
-          camera = camera + Point3(p, s.WorldView[k]) * weight;
-          if (hasNormal) normal = normal + Direction3(GatherVec3(step, layout.NormalOffset), s.NormalMatrix[k]) * weight;
+          camera = camera + Point3(p, lanes.WorldView[k]) * weight;
+          if (hasNormal) normal = normal + Direction3(n, lanes.NormalMatrix[k]) * weight;
         }
-        for (int j = 0; j < 4; ++j) clip[j] = PointRow(camera, s.Projection, j);
+        for (int j = 0; j < 4; ++j) clip[j] = PointRow(camera, lanes.Projection, j);
       } else {
-        camera = Point3(p, s.WorldView[0]);
-        if (hasNormal) normal = Direction3(GatherVec3(step, layout.NormalOffset), s.NormalMatrix[0]);
+        camera = Point3(p, lanes.WorldView[0]);
+        if (hasNormal) normal = Direction3(n, lanes.NormalMatrix[0]);
       }
     }
     // Without blending the position goes to clip space in one product, whether or not camera
     // space was needed, so that lighting or clip planes never move a vertex by a rounding.
     if (!blended)
-      for (int j = 0; j < 4; ++j) clip[j] = PointRow(p, s.WorldViewProjection, j);
+      for (int j = 0; j < 4; ++j) clip[j] = PointRow(p, lanes.WorldViewProjection, j);
     if (s.NormalizeNormals) normal = Normalize(normal);
 
     // Colours.
@@ -229,7 +301,7 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
     uint32_t diffuse[4], specular[4];
     if (s.Lighting) {
       Color4 litDiffuse, litSpecular;
-      Light(s, camera, normal, Source(s.DiffuseSource, material[0], vertexDiffuse, vertexSpecular),
+      Light(s, lanes, camera, normal, Source(s.DiffuseSource, material[0], vertexDiffuse, vertexSpecular),
             Source(s.AmbientSource, material[1], vertexDiffuse, vertexSpecular),
             Source(s.SpecularSource, material[2], vertexDiffuse, vertexSpecular),
             Source(s.EmissiveSource, material[3], vertexDiffuse, vertexSpecular), &litDiffuse,
@@ -260,15 +332,17 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
       planeBits[k] = _mm_movemask_ps(_mm_cmpnge_ps(distances[k].V, _mm_setzero_ps()));
     }
 
-    alignas(16) float lanes[8][4];
-    for (int j = 0; j < 4; ++j) _mm_store_ps(lanes[j], clip[j].V);
-    for (int j = 0; j < 4; ++j) _mm_store_ps(lanes[4 + j], screen[j].V);
+    alignas(16) float positions[8][4];
+    alignas(16) float planeDistances[MaxUserClipPlanes][4];
+    for (int j = 0; j < 4; ++j) _mm_store_ps(positions[j], clip[j].V);
+    for (int j = 0; j < 4; ++j) _mm_store_ps(positions[4 + j], screen[j].V);
+    for (int k = 0; k < s.PlaneCount; ++k) _mm_store_ps(planeDistances[k], distances[k].V);
     const int valid = static_cast<int>(std::min<size_t>(4, count - first));
     for (int i = 0; i < valid; ++i) {
       ClipVertex& o = out[first + i];
       for (int j = 0; j < 4; ++j) {
-        o.Clip[j] = lanes[j][i];
-        o.Screen[j] = lanes[4 + j][i];
+        o.Clip[j] = positions[j][i];
+        o.Screen[j] = positions[4 + j][i];
       }
       o.Diffuse = diffuse[i];
       o.Specular = specular[i];
@@ -277,7 +351,7 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
       if (farBits & (1 << i)) code |= ClipFar;
       if (!(plainBits & (1 << i))) code |= ClipScreen;
       for (int k = 0; k < s.PlaneCount; ++k) {
-        o.PlaneDistance[k] = distances[k].Lane(i);
+        o.PlaneDistance[k] = planeDistances[k][i];
         if (planeBits[k] & (1 << i)) code |= ClipPlane0 << k;
       }
       o.Code = code;
