@@ -78,9 +78,11 @@ void FillCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) {
   caps->MaxSimultaneousTextures = 8;
 
   // The vertex stage (vertex/): transforms, directional, point and spot lights with the
-  // material sources and the local viewer, user clip planes and non-indexed vertex blending.
-  caps->VertexProcessingCaps = D3DVTXPCAPS_MATERIALSOURCE7 | D3DVTXPCAPS_DIRECTIONALLIGHTS |
-                               D3DVTXPCAPS_POSITIONALLIGHTS | D3DVTXPCAPS_LOCALVIEWER;
+  // material sources and the local viewer, texture coordinate generation, user clip planes and
+  // non-indexed vertex blending.
+  caps->VertexProcessingCaps = D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_MATERIALSOURCE7 |
+                               D3DVTXPCAPS_DIRECTIONALLIGHTS | D3DVTXPCAPS_POSITIONALLIGHTS |
+                               D3DVTXPCAPS_LOCALVIEWER;
   caps->MaxActiveLights = vertex::MaxActiveLights;
   caps->MaxUserClipPlanes = vertex::MaxUserClipPlanes;
   caps->MaxVertexBlendMatrices = vertex::MaxBlendMatrices;

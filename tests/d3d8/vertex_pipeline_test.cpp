@@ -440,6 +440,71 @@ TEST_F(VertexPipelineTest, CullingFollowsTheScreenWindingOfEveryStripTriangle) {
   }
 }
 
+// Texture coordinates for stage 0 as ProcessVertices writes them: the vertex's set, generated
+// camera-space vectors, and either through the stage's texture matrix.
+TEST_F(VertexPipelineTest, TextureCoordinatesAreGeneratedAndTransformed) {
+  struct TexVertex {
+    float x, y, z, nx, ny, nz, u, v;
+  };
+  struct TexOut {
+    float x, y, z, rhw, u, v;
+  };
+  const float half = std::sqrt(0.5f);
+  const TexVertex source{1, 2, 5, 0, -half, -half, 0.25f, 0.75f};
+  D3DMATRIX translateSet = Identity(), translatePoint = Identity();
+  translateSet._31 = 0.5f;     // a 2D set is (u, v, 1, 0): the third row moves it
+  translatePoint._41 = 10.0f;  // generated vectors are (x, y, z, 1): the fourth row does
+  struct Case {
+    const char* Name;
+    DWORD Index, Flags;
+    const D3DMATRIX* Matrix;
+    float U, V;
+  };
+  const Case cases[] = {
+      {"the set as it is", 0, D3DTTFF_DISABLE, nullptr, 0.25f, 0.75f},
+      {"the set through its matrix", 0, D3DTTFF_COUNT2, &translateSet, 0.75f, 0.75f},
+      {"camera-space position", D3DTSS_TCI_CAMERASPACEPOSITION, D3DTTFF_DISABLE, nullptr, 1, 2},
+      {"camera-space position moved", D3DTSS_TCI_CAMERASPACEPOSITION, D3DTTFF_COUNT3, &translatePoint, 11, 2},
+      {"camera-space normal", D3DTSS_TCI_CAMERASPACENORMAL, D3DTTFF_DISABLE, nullptr, 0, -half},
+      // E = norm(-V), R = 2 (E . N) N - E.
+      {"reflection", D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR, D3DTTFF_DISABLE, nullptr, 0, 0},
+  };
+  // The reflection of the eye direction at this vertex, worked in double.
+  const double len = std::sqrt(1.0 + 4 + 25);
+  const double e[3] = {-1 / len, -2 / len, -5 / len}, n[3] = {0, -half, -half};
+  const double en = e[0] * n[0] + e[1] * n[1] + e[2] * n[2];
+  const float ru = static_cast<float>(2 * en * n[0] - e[0]), rv = static_cast<float>(2 * en * n[1] - e[1]);
+  IDirect3DVertexBuffer8* in = nullptr;
+  IDirect3DVertexBuffer8* out = nullptr;
+  const DWORD inFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1, outFvf = D3DFVF_XYZRHW | D3DFVF_TEX1;
+  ASSERT_EQ(Device->CreateVertexBuffer(sizeof(TexVertex), 0, inFvf, D3DPOOL_MANAGED, &in), D3D_OK);
+  ASSERT_EQ(Device->CreateVertexBuffer(sizeof(TexOut), 0, outFvf, D3DPOOL_MANAGED, &out), D3D_OK);
+  BYTE* p = nullptr;
+  ASSERT_EQ(in->Lock(0, 0, &p, 0), D3D_OK);
+  std::memcpy(p, &source, sizeof(source));
+  in->Unlock();
+  ASSERT_EQ(Device->SetVertexShader(inFvf), D3D_OK);
+  ASSERT_EQ(Device->SetStreamSource(0, in, sizeof(TexVertex)), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+  for (const Case& c : cases) {
+    ASSERT_EQ(Device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, c.Index), D3D_OK);
+    ASSERT_EQ(Device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, c.Flags), D3D_OK);
+    const D3DMATRIX identity = Identity();
+    ASSERT_EQ(Device->SetTransform(D3DTS_TEXTURE0, c.Matrix ? c.Matrix : &identity), D3D_OK);
+    ASSERT_EQ(Device->ProcessVertices(0, 0, 1, out, 0), D3D_OK);
+    TexOut result{};
+    ASSERT_EQ(out->Lock(0, 0, &p, D3DLOCK_READONLY), D3D_OK);
+    std::memcpy(&result, p, sizeof(result));
+    out->Unlock();
+    const bool reflection = c.Index == D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR;
+    EXPECT_NEAR(result.u, reflection ? ru : c.U, 1e-5f) << c.Name;
+    EXPECT_NEAR(result.v, reflection ? rv : c.V, 1e-5f) << c.Name;
+  }
+  Device->SetStreamSource(0, nullptr, 0);
+  in->Release();
+  out->Release();
+}
+
 TEST_F(VertexPipelineTest, CapsReportTheVertexStage) {
   D3DCAPS8 caps{};
   ASSERT_EQ(Device->GetDeviceCaps(&caps), D3D_OK);

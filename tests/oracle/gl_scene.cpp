@@ -18,13 +18,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace qm::oracle {
 
 struct GlRenderer::Context {
   EGLDisplay Display = EGL_NO_DISPLAY;
   EGLContext Gl = EGL_NO_CONTEXT;
-  GLuint Framebuffer = 0, Colour = 0;
+  GLuint Framebuffer = 0, Colour = 0, Texture = 0;
   int Width = 0, Height = 0;
   PFNGLGENFRAMEBUFFERSPROC GenFramebuffers = nullptr;
   PFNGLBINDFRAMEBUFFERPROC BindFramebuffer = nullptr;
@@ -78,6 +79,23 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
       !c->RenderbufferStorage || !c->FramebufferRenderbuffer || !c->DeleteFramebuffers ||
       !c->DeleteRenderbuffers)
     return nullptr;
+  std::vector<uint8_t> texels;
+  for (int y = 0; y < TextureSize; ++y)
+    for (int x = 0; x < TextureSize; ++x) {
+      const DWORD t = TextureTexel(x, y);
+      const uint8_t rgba[4] = {static_cast<uint8_t>(t >> 16), static_cast<uint8_t>(t >> 8), static_cast<uint8_t>(t),
+                               static_cast<uint8_t>(t >> 24)};
+      texels.insert(texels.end(), rgba, rgba + 4);
+    }
+  glGenTextures(1, &c->Texture);
+  glBindTexture(GL_TEXTURE_2D, c->Texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, TextureSize, TextureSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   std::unique_ptr<GlRenderer> renderer(new GlRenderer);
   renderer->Gl = std::move(c);
   return renderer;
@@ -85,6 +103,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
 
 GlRenderer::~GlRenderer() {
   if (!Gl) return;
+  if (Gl->Texture) glDeleteTextures(1, &Gl->Texture);
   if (Gl->Framebuffer) {
     Gl->DeleteFramebuffers(1, &Gl->Framebuffer);
     Gl->DeleteRenderbuffers(1, &Gl->Colour);
@@ -177,6 +196,41 @@ std::vector<uint32_t> GlRenderer::Draw(const Scene& s) {
     glClipPlane(GL_CLIP_PLANE0 + static_cast<GLenum>(i), plane);
     glEnable(GL_CLIP_PLANE0 + static_cast<GLenum>(i));
   }
+  // Texture coordinates. Eye planes are given under an identity modelview: camera space itself.
+  // Direct3D ignores the fourth component of a non-projected transform's output, so the fourth
+  // column of the texture matrix becomes what keeps OpenGL's q at 1.
+  const GLenum coordinates[3] = {GL_S, GL_T, GL_R};
+  const GLenum generators[3] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R};
+  for (GLenum gen : generators) glDisable(gen);
+  if (s.Textured) {
+    glEnable(GL_TEXTURE_2D);
+    if (s.TexGeneration != 0) {
+      glLoadIdentity();
+      for (int k = 0; k < 3; ++k) {
+        const GLint modes[4] = {0, GL_NORMAL_MAP, GL_EYE_LINEAR, GL_REFLECTION_MAP};
+        glTexGeni(coordinates[k], GL_TEXTURE_GEN_MODE, modes[s.TexGeneration]);
+        const GLfloat plane[4] = {k == 0 ? 1.0f : 0.0f, k == 1 ? 1.0f : 0.0f, k == 2 ? 1.0f : 0.0f, 0.0f};
+        glTexGenfv(coordinates[k], GL_EYE_PLANE, plane);
+        glEnable(generators[k]);
+      }
+    }
+    D3DMATRIX texture{};
+    texture._11 = texture._22 = texture._33 = texture._44 = 1;
+    if (s.TexTransformed) {
+      texture = s.TexMatrix;
+      for (int i = 0; i < 4; ++i) texture.m[i][3] = 0;
+      texture.m[s.TexGeneration != 0 ? 3 : 2][3] = 1;
+    }
+    glMatrixMode(GL_TEXTURE);
+    glLoadMatrixf(&texture.m[0][0]);
+    glMatrixMode(GL_MODELVIEW);
+  } else {
+    glDisable(GL_TEXTURE_2D);
+  }
+  // A vertex's set goes in as (u, v, 1, 0) for a texture matrix (Direct3D's extension of a 2D
+  // set), as (u, v, 0, 1) otherwise.
+  const bool setThroughMatrix = s.Textured && s.TexTransformed && s.TexGeneration == 0;
+
   D3DMATRIX modelview;
   Multiply(s.World, s.View, &modelview);
   glLoadMatrixf(&modelview.m[0][0]);
@@ -223,6 +277,7 @@ std::vector<uint32_t> GlRenderer::Draw(const Scene& s) {
     glColor4ub(static_cast<GLubyte>(v.color >> 16), static_cast<GLubyte>(v.color >> 8),
                static_cast<GLubyte>(v.color), static_cast<GLubyte>(v.color >> 24));
     glNormal3f(v.nx, v.ny, v.nz);
+    glTexCoord4f(v.u, v.v, setThroughMatrix ? 1.0f : 0.0f, setThroughMatrix ? 0.0f : 1.0f);
     glVertex3f(v.x, v.y, v.z);
   }
   glEnd();

@@ -1,5 +1,6 @@
 // The vertex stage against an outside oracle: seeded random scenes (transforms, lights, the
-// material, clipping at the near, far and user planes, culling, lists, strips, fans, indices)
+// material, clipping at the near, far and user planes, culling, lists, strips, fans, indices,
+// a texture with generated and transformed coordinates)
 // drawn on REF and through OpenGL's fixed-function pipeline on Mesa's CPU renderer, and on
 // HAL, which must match REF exactly.
 //
@@ -8,7 +9,8 @@
 // interpolates them unrounded). Pixels the two give to different triangles, or only one covers,
 // are coverage ties (a centre within rounding of an edge). On a pixel next to a triangle's edge
 // the colour may differ by up to EdgeTolerance: there both extrapolate a gradient from vertices
-// snapped differently (REF to 1/256 pixel), which thin triangles magnify. Ties and such edge
+// snapped differently (REF to 1/256 pixel), which thin triangles magnify; in a textured scene the
+// texture's own steps magnify it further, so there only their number is bounded. Ties and edge
 // excursions are counted; a scene may have at most MaxTies of each plus one per CoveredPerTie
 // covered pixels. A failing scene is shrunk to the fewest triangles that still fail and printed.
 #include "gl_scene.h"
@@ -34,9 +36,10 @@ constexpr uint32_t SceneCount = 2000;
 
 struct Verdict {
   int Covered = 0, Ties = 0, Wrong = 0, Worst = 0, EdgeExcursions = 0, WorstEdge = 0;
+  bool Textured = false;
   bool Passes() const {
     return Wrong == 0 && Ties <= MaxTies + Covered / CoveredPerTie &&
-           EdgeExcursions <= MaxTies + Covered / CoveredPerTie && WorstEdge <= EdgeTolerance;
+           EdgeExcursions <= MaxTies + Covered / CoveredPerTie && (Textured || WorstEdge <= EdgeTolerance);
   }
 };
 
@@ -57,10 +60,17 @@ class OracleTest : public ::testing::Test {
     Ref = MakeDevice(D3DDEVTYPE_REF, 1);
     Hal = MakeDevice(D3DDEVTYPE_HAL, 2);
     ASSERT_TRUE(Ref && Hal);
+    RefTexture = MakeSceneTexture(Ref);
+    HalTexture = MakeSceneTexture(Hal);
+    ASSERT_TRUE(RefTexture && HalTexture);
     Gl = GlRenderer::Create();
     ASSERT_TRUE(Gl) << "no OpenGL context on the surfaceless EGL platform (scripts/setup installs Mesa)";
   }
   void TearDown() override {
+    for (IDirect3DDevice8* d : {Ref, Hal})
+      if (d) d->SetTexture(0, nullptr);
+    if (RefTexture) RefTexture->Release();
+    if (HalTexture) HalTexture->Release();
     if (Ref) { EXPECT_EQ(Ref->Release(), 0u); }
     if (Hal) { EXPECT_EQ(Hal->Release(), 0u); }
     if (D3D) { EXPECT_EQ(D3D->Release(), 0u); }
@@ -85,12 +95,13 @@ class OracleTest : public ::testing::Test {
   }
 
   Verdict Judge(const Scene& scene) {
-    const std::vector<uint32_t> ref = DrawWithDevice(Ref, scene);
+    const std::vector<uint32_t> ref = DrawWithDevice(Ref, RefTexture, scene);
     const std::vector<uint32_t> gl = Gl->Draw(scene);
     const Scene coverage = AsCoverage(scene);
-    const std::vector<uint32_t> refOwner = DrawWithDevice(Ref, coverage);
+    const std::vector<uint32_t> refOwner = DrawWithDevice(Ref, RefTexture, coverage);
     const std::vector<uint32_t> glOwner = Gl->Draw(coverage);
     Verdict v;
+    v.Textured = scene.Textured;
     const int w = scene.Width, h = scene.Height;
     auto owner = [&](int x, int y) { return refOwner[static_cast<size_t>(y) * w + x]; };
     for (int y = 0; y < h; ++y)
@@ -136,6 +147,8 @@ class OracleTest : public ::testing::Test {
   IDirect3D8* D3D = nullptr;
   IDirect3DDevice8* Ref = nullptr;
   IDirect3DDevice8* Hal = nullptr;
+  IDirect3DTexture8* RefTexture = nullptr;
+  IDirect3DTexture8* HalTexture = nullptr;
   std::unique_ptr<GlRenderer> Gl;
 };
 
@@ -143,7 +156,7 @@ TEST_F(OracleTest, RandomScenesMatchOpenGLAndHalMatchesRef) {
   int ties = 0, covered = 0, worst = 0, excursions = 0;
   for (uint32_t seed = 1; seed <= SceneCount; ++seed) {
     const Scene scene = MakeScene(seed);
-    ASSERT_EQ(DrawWithDevice(Hal, scene), DrawWithDevice(Ref, scene)) << "HAL differs from REF:\n" << Describe(scene);
+    ASSERT_EQ(DrawWithDevice(Hal, HalTexture, scene), DrawWithDevice(Ref, RefTexture, scene)) << "HAL differs from REF:\n" << Describe(scene);
     const Verdict v = Judge(scene);
     ties += v.Ties;
     covered += v.Covered;

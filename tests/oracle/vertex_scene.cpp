@@ -118,7 +118,8 @@ Scene MakeScene(uint32_t seed) {
   for (int i = 0; i < vertices; ++i) {
     const D3DXVECTOR3 n = r.UnitVector() * (s.NormalizeNormals ? r.Uniform(0.5f, 2.0f) : 1.0f);
     s.Vertices.push_back({r.Uniform(-1.5f, 1.5f), r.Uniform(-1.5f, 1.5f), r.Uniform(-1.5f, 1.5f), n.x, n.y,
-                          n.z, Pack(r.Uniform(0, 1), r.Uniform(0, 1), r.Uniform(0, 1))});
+                          n.z, Pack(r.Uniform(0, 1), r.Uniform(0, 1), r.Uniform(0, 1)), r.Uniform(-1, 2),
+                          r.Uniform(-1, 2)});
   }
   if (r.Chance(0.5f)) {
     const int primitives = r.Int(1, 8);
@@ -128,7 +129,33 @@ Scene MakeScene(uint32_t seed) {
   } else {
     s.Primitives = static_cast<UINT>(s.Type == D3DPT_TRIANGLELIST ? vertices / 3 : vertices - 2);
   }
+  s.Textured = r.Chance(0.4f);
+  if (s.Textured) {
+    s.TexGeneration = r.Chance(0.5f) ? r.Int(1, 3) : 0;
+    s.TexTransformed = r.Chance(0.5f);
+    s.TexMatrix = Identity();
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 2; ++j) s.TexMatrix.m[i][j] = r.Uniform(-1, 1);
+  }
   return s;
+}
+
+DWORD TextureTexel(int x, int y) {
+  return 0xFF000000u | static_cast<DWORD>(x * 16 + 8) << 16 | static_cast<DWORD>(y * 16 + 8) << 8 |
+         static_cast<DWORD>(255 - (x + y) * 7);
+}
+
+IDirect3DTexture8* MakeSceneTexture(IDirect3DDevice8* d) {
+  IDirect3DTexture8* texture = nullptr;
+  if (FAILED(d->CreateTexture(TextureSize, TextureSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture)))
+    return nullptr;
+  D3DLOCKED_RECT lr;
+  texture->LockRect(0, &lr, nullptr, 0);
+  for (int y = 0; y < TextureSize; ++y)
+    for (int x = 0; x < TextureSize; ++x)
+      reinterpret_cast<DWORD*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = TextureTexel(x, y);
+  texture->UnlockRect(0);
+  return texture;
 }
 
 std::vector<uint32_t> SceneTriangles(const Scene& s) {
@@ -169,6 +196,7 @@ DWORD CoverageColour(size_t triangle) {
 Scene AsCoverage(const Scene& scene) {
   Scene s = scene;
   s.Lighting = false;
+  s.Textured = false;
   s.Type = D3DPT_TRIANGLELIST;
   s.Indices.clear();
   s.Vertices.clear();
@@ -200,6 +228,11 @@ std::string Describe(const Scene& s) {
   matrix("world", s.World);
   matrix("view", s.View);
   matrix("projection", s.Projection);
+  if (s.Textured) {
+    std::snprintf(line, sizeof(line), "textured, generation %d, transformed %d\n", s.TexGeneration, s.TexTransformed);
+    out += line;
+    if (s.TexTransformed) matrix("texture", s.TexMatrix);
+  }
   std::snprintf(line, sizeof(line), "viewport %u %u %u %u %g %g\n", static_cast<unsigned>(s.Viewport.X),
                 static_cast<unsigned>(s.Viewport.Y), static_cast<unsigned>(s.Viewport.Width),
                 static_cast<unsigned>(s.Viewport.Height), s.Viewport.MinZ, s.Viewport.MaxZ);
@@ -220,8 +253,8 @@ std::string Describe(const Scene& s) {
     out += "triangle";
     for (size_t k = 0; k < 3; ++k) {
       const SceneVertex& v = s.Vertices[triangles[i + k]];
-      std::snprintf(line, sizeof(line), " (%g %g %g n %g %g %g c %06x)", v.x, v.y, v.z, v.nx, v.ny, v.nz,
-                    static_cast<unsigned>(v.color & 0xFFFFFF));
+      std::snprintf(line, sizeof(line), " (%g %g %g n %g %g %g c %06x t %g %g)", v.x, v.y, v.z, v.nx, v.ny,
+                    v.nz, static_cast<unsigned>(v.color & 0xFFFFFF), v.u, v.v);
       out += line;
     }
     out += "\n";
@@ -229,15 +262,22 @@ std::string Describe(const Scene& s) {
   return out;
 }
 
-std::vector<uint32_t> DrawWithDevice(IDirect3DDevice8* d, const Scene& s) {
+std::vector<uint32_t> DrawWithDevice(IDirect3DDevice8* d, IDirect3DTexture8* texture, const Scene& s) {
   const D3DVIEWPORT8 full{0, 0, static_cast<DWORD>(s.Width), static_cast<DWORD>(s.Height), 0, 1};
   d->SetViewport(&full);
   d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
   d->SetViewport(&s.Viewport);
-  d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-  d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  d->SetTexture(0, s.Textured ? texture : nullptr);
+  d->SetTextureStageState(0, D3DTSS_COLOROP, s.Textured ? D3DTOP_MODULATE : D3DTOP_SELECTARG1);
+  d->SetTextureStageState(0, D3DTSS_COLORARG1, s.Textured ? D3DTA_TEXTURE : D3DTA_DIFFUSE);
+  d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
   d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
   d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+  d->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+  d->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+  d->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, static_cast<DWORD>(s.TexGeneration) << 16);
+  d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, s.TexTransformed ? D3DTTFF_COUNT2 : D3DTTFF_DISABLE);
+  d->SetTransform(D3DTS_TEXTURE0, &s.TexMatrix);
   d->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
   d->SetRenderState(D3DRS_LIGHTING, s.Lighting);
   d->SetRenderState(D3DRS_NORMALIZENORMALS, s.NormalizeNormals);

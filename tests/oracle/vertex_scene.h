@@ -17,8 +17,14 @@ struct SceneVertex {
   float x, y, z;
   float nx, ny, nz;
   DWORD color;
+  float u, v;
 };
-constexpr DWORD SceneFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE;
+constexpr DWORD SceneFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+// The scenes' texture: TextureSize texels square, A8R8G8B8, a smooth ramp (neighbours differ by
+// 16 levels at most), sampled with linear filtering and wrapping.
+inline constexpr int TextureSize = 16;
+DWORD TextureTexel(int x, int y);
 
 struct Scene {
   uint32_t Seed = 0;
@@ -37,6 +43,12 @@ struct Scene {
   UINT Primitives = 0;
   std::vector<SceneVertex> Vertices;
   std::vector<uint16_t> Indices;  // empty: not indexed
+  // Stage 0 modulates the texture with the diffuse colour. Its coordinates are the vertex's or
+  // generated (TexGeneration: D3DTSS_TCI_* >> 16), then maybe through TexMatrix.
+  bool Textured = false;
+  int TexGeneration = 0;
+  bool TexTransformed = false;
+  D3DMATRIX TexMatrix{};
 };
 
 Scene MakeScene(uint32_t seed);
@@ -51,6 +63,8 @@ DWORD CoverageColour(size_t triangle);
 
 // Draws the scene on a device whose back buffer is scene-sized and returns it, 0x00RRGGBB,
 // rows from the top.
-std::vector<uint32_t> DrawWithDevice(IDirect3DDevice8* device, const Scene& scene);
+// The texture is the device's TextureTexel texture (made with MakeSceneTexture).
+std::vector<uint32_t> DrawWithDevice(IDirect3DDevice8* device, IDirect3DTexture8* texture, const Scene& scene);
+IDirect3DTexture8* MakeSceneTexture(IDirect3DDevice8* device);
 
 }  // namespace qm::oracle

@@ -10,8 +10,11 @@
 //   floor(255 c + 0.5). Specular needs N . L > 0 and SPECULARENABLE; 0^0 is 1.
 // - The lit specular alpha is the vertex's specular alpha, 255 without one; the lit diffuse
 //   alpha is the diffuse source's alpha. A vertex without a normal has every N . x equal to 0.
-// - Texture coordinates are made finite and bounded (non-numbers become 0, magnitudes above
-//   65536 are clamped), as for pre-transformed vertices.
+// - Texture coordinates: a set of k floats is extended to (t1 .. tk, 1, 0 ...) before a texture
+//   matrix (TEXTURETRANSFORMFLAGS COUNT1 to COUNT4; PROJECTED is not built and is ignored);
+//   generated ones are camera-space (x, y, z, 1). Only the first two components reach the back
+//   end. They are made finite and bounded (non-numbers become 0, magnitudes above 65536 are
+//   clamped), as for pre-transformed vertices.
 #include "platform/d3d8/vertex/transform_light.h"
 
 #include "platform/d3d8/guard_band.h"
@@ -224,6 +227,46 @@ float SafeTexCoord(float t) {
   return std::clamp(t, -TexCoordLimit, TexCoordLimit);
 }
 
+// A vertex's coordinate set of k floats as four. For a texture matrix it is extended to
+// (t1 .. tk, 1, 0 ...), so that a 2D set is (u, v, 1, 0) and the matrix's third row translates
+// it; otherwise what the set lacks reads as 0. No set at all is two floats (0, 0).
+void ExtendedTexCoord(const uint8_t* set, int floats, bool forMatrix, float t[4]) {
+  t[0] = t[1] = t[2] = t[3] = 0.0f;
+  if (set) std::memcpy(t, set, 4 * static_cast<size_t>(floats));
+  else floats = 2;
+  if (forMatrix && floats < 4) t[floats] = 1.0f;
+}
+
+// Camera-space coordinates for TEXCOORDINDEX generation 1 (the normal), 2 (the position) or 3
+// (the reflection vector 2 (E . N) N - E, E the unit vector to the eye or (0, 0, -1) for a
+// viewer at infinity), as (x, y, z, 1).
+void GenerateTexCoord(int generation, bool localViewer, const float v[3], const float n[3], float t[4]) {
+  t[3] = 1.0f;
+  if (generation == 1) {
+    for (int k = 0; k < 3; ++k) t[k] = n[k];
+    return;
+  }
+  if (generation == 2) {
+    for (int k = 0; k < 3; ++k) t[k] = v[k];
+    return;
+  }
+  float e[3] = {0.0f, 0.0f, -1.0f};
+  if (localViewer) {
+    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    const float inv = length > 0.0f ? 1.0f / length : 0.0f;
+    for (int k = 0; k < 3; ++k) e[k] = -v[k] * inv;
+  }
+  const float twice = 2.0f * (e[0] * n[0] + e[1] * n[1] + e[2] * n[2]);
+  for (int k = 0; k < 3; ++k) t[k] = twice * n[k] - e[k];
+}
+
+// t . m, the four components.
+void TransformTexCoord(const Matrix& m, float t[4]) {
+  float r[4];
+  for (int j = 0; j < 4; ++j) r[j] = t[0] * m.M[0][j] + t[1] * m.M[1][j] + t[2] * m.M[2][j] + t[3] * m.M[3][j];
+  for (int j = 0; j < 4; ++j) t[j] = r[j];
+}
+
 // Screen position and the guard-band code of four clip-space positions.
 [[gnu::always_inline]] inline void ScreenLanes(const VertexState& s, F4 x, F4 y, F4 z, F4 w, F4 out[4], F4* plain) {
   const F4 rhw = F4(1.0f) / w;
@@ -254,7 +297,8 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
   const bool hasDiffuse = layout.DiffuseOffset >= 0;
   const bool hasSpecular = layout.SpecularOffset >= 0;
   const bool blended = s.BlendMatrices > 1;
-  const bool needCamera = s.Lighting || s.PlaneCount > 0 || blended;
+  const bool generates = s.TexGeneration[0] != 0 || s.TexGeneration[1] != 0;
+  const bool needCamera = s.Lighting || s.PlaneCount > 0 || blended || generates;
   const Color4 material[4] = {Constant(s.Material.Diffuse), Constant(s.Material.Ambient),
                               Constant(s.Material.Specular), Constant(s.Material.Emissive)};
   const Color4 black{};
@@ -337,6 +381,11 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
     for (int j = 0; j < 4; ++j) _mm_store_ps(positions[j], clip[j].V);
     for (int j = 0; j < 4; ++j) _mm_store_ps(positions[4 + j], screen[j].V);
     for (int k = 0; k < s.PlaneCount; ++k) _mm_store_ps(planeDistances[k], distances[k].V);
+    alignas(16) float cameraLanes[6][4];
+    if (generates) {
+      const F4 parts[6] = {camera.X, camera.Y, camera.Z, normal.X, normal.Y, normal.Z};
+      for (int j = 0; j < 6; ++j) _mm_store_ps(cameraLanes[j], parts[j].V);
+    }
     const int valid = static_cast<int>(std::min<size_t>(4, count - first));
     for (int i = 0; i < valid; ++i) {
       ClipVertex& o = out[first + i];
@@ -356,15 +405,20 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
       }
       o.Code = code;
       for (int slot = 0; slot < 2; ++slot) {
-        const int set = s.TexCoordSet[slot];
-        if (set < 0) {
-          o.Tex[slot][0] = o.Tex[slot][1] = 0.0f;
-          continue;
+        float t[4];
+        if (s.TexGeneration[slot] != 0) {
+          const float v[3] = {cameraLanes[0][i], cameraLanes[1][i], cameraLanes[2][i]};
+          const float n[3] = {cameraLanes[3][i], cameraLanes[4][i], cameraLanes[5][i]};
+          GenerateTexCoord(s.TexGeneration[slot], s.LocalViewer, v, n, t);
+        } else {
+          const int set = s.TexCoordSet[slot];
+          const int floats = set < 0 ? 0 : layout.TexCoordSize[set];
+          ExtendedTexCoord(set < 0 ? nullptr : step.P[i] + layout.TexCoordOffset[set], floats,
+                           s.TexTransformed[slot], t);
         }
-        float uv[2] = {0.0f, 0.0f};
-        std::memcpy(uv, step.P[i] + layout.TexCoordOffset[set], layout.TexCoordSize[set] >= 2 ? 8 : 4);
-        o.Tex[slot][0] = SafeTexCoord(uv[0]);
-        o.Tex[slot][1] = SafeTexCoord(uv[1]);
+        if (s.TexTransformed[slot]) TransformTexCoord(s.TexMatrix[slot], t);
+        o.Tex[slot][0] = SafeTexCoord(t[0]);
+        o.Tex[slot][1] = SafeTexCoord(t[1]);
       }
     }
   }

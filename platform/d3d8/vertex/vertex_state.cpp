@@ -181,8 +181,15 @@ void ResolveVertexState(const DeviceState& device, const FvfLayout& layout, Vert
   s.Material = device.Material;
 
   for (int slot = 0; slot < 2; ++slot) {
-    const DWORD set = device.StageStates[slot][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+    const DWORD index = device.StageStates[slot][D3DTSS_TEXCOORDINDEX];
+    const DWORD set = index & 0xFFFF;
+    const DWORD generation = index >> 16;
     s.TexCoordSet[slot] = static_cast<int>(set) < layout.TexCoordSets ? static_cast<int>(set) : -1;
+    // Values above REFLECTIONVECTOR are not Direct3D 8's: the set passes through.
+    s.TexGeneration[slot] = generation <= 3 ? static_cast<int>(generation) : 0;
+    const DWORD count = device.StageStates[slot][D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF;
+    s.TexTransformed[slot] = count >= D3DTTFF_COUNT1 && count <= D3DTTFF_COUNT4;
+    s.TexMatrix[slot] = FromD3D(device.Transforms[2 + slot]);
   }
 }
 

@@ -66,8 +66,14 @@ struct VertexState {
   DWORD DiffuseSource = D3DMCS_MATERIAL, AmbientSource = D3DMCS_MATERIAL;
   DWORD SpecularSource = D3DMCS_MATERIAL, EmissiveSource = D3DMCS_MATERIAL;
   D3DMATERIAL8 Material{};
-  // Texture coordinate sets that go to the back end's two slots (-1: none).
+  // The back end's two coordinate slots carry the coordinates of stages 0 and 1: the vertex set
+  // their TEXCOORDINDEX names (-1: the vertex has no such set), or a generated camera-space
+  // vector (TexGeneration: D3DTSS_TCI_* >> 16, 0 for none), then, with TEXTURETRANSFORMFLAGS
+  // COUNT1 to COUNT4, through the stage's texture matrix.
   int TexCoordSet[2] = {-1, -1};
+  int TexGeneration[2] = {0, 0};
+  bool TexTransformed[2] = {false, false};
+  Matrix TexMatrix[2]{};
 };
 
 // Resolves the state for vertices of the given layout (untransformed). viewportWidth and
