@@ -79,14 +79,14 @@ void FillCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) {
 
   // The vertex stage (vertex/): transforms, directional, point and spot lights with the
   // material sources and the local viewer, texture coordinate generation, user clip planes and
-  // non-indexed vertex blending.
+  // vertex blending, indexed or not.
   caps->VertexProcessingCaps = D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_MATERIALSOURCE7 |
                                D3DVTXPCAPS_DIRECTIONALLIGHTS | D3DVTXPCAPS_POSITIONALLIGHTS |
                                D3DVTXPCAPS_LOCALVIEWER;
   caps->MaxActiveLights = vertex::MaxActiveLights;
   caps->MaxUserClipPlanes = vertex::MaxUserClipPlanes;
   caps->MaxVertexBlendMatrices = vertex::MaxBlendMatrices;
-  caps->MaxVertexBlendMatrixIndex = 0;
+  caps->MaxVertexBlendMatrixIndex = 255;
   caps->MaxPointSize = 1.0f;
   caps->MaxPrimitiveCount = 0xFFFFF;
   caps->MaxVertexIndex = 0xFFFFF;

@@ -505,6 +505,75 @@ TEST_F(VertexPipelineTest, TextureCoordinatesAreGeneratedAndTransformed) {
   out->Release();
 }
 
+// Blending through ProcessVertices with identity view and projection: the screen position shows
+// where the blended world position went (x 32 + 32 x, y 16 - 16 y in the 64 x 32 target).
+TEST_F(VertexPipelineTest, VertexBlendingWeighsTheWorldMatricesAndIndicesPickThem) {
+  struct BlendVertex {
+    float x, y, z, b0, b1;
+    DWORD indices;
+  };
+  struct Out {
+    float x, y, z, rhw;
+  };
+  auto translation = [](float x, float y) {
+    D3DMATRIX m = Identity();
+    m._41 = x;
+    m._42 = y;
+    return m;
+  };
+  const D3DMATRIX worlds[4] = {translation(0.5f, 0), translation(0, 0.5f), translation(-0.5f, 0), translation(0, -0.5f)};
+  for (DWORD i = 0; i < 4; ++i) ASSERT_EQ(Device->SetTransform(D3DTS_WORLDMATRIX(i), &worlds[i]), D3D_OK);
+  const D3DMATRIX palette200 = translation(0.25f, 0.25f);
+  ASSERT_EQ(Device->SetTransform(D3DTS_WORLDMATRIX(200), &palette200), D3D_OK);
+  const DWORD fvf = D3DFVF_XYZB3 | D3DFVF_LASTBETA_UBYTE4;
+  const BlendVertex source{0, 0, 0.5f, 0.25f, 0.5f, 200u | 1u << 8};
+  struct Case {
+    const char* Name;
+    DWORD Blend;
+    BOOL Indexed;
+    float X, Y;
+  };
+  const Case cases[] = {
+      {"one matrix", D3DVBF_DISABLE, FALSE, 0.5f, 0},
+      // 0.25 W0 + 0.75 W1
+      {"two matrices", D3DVBF_1WEIGHTS, FALSE, 0.125f, 0.375f},
+      // 0.25 W0 + 0.5 W1 + 0.25 W2
+      {"three matrices", D3DVBF_2WEIGHTS, FALSE, 0, 0.25f},
+      // 0.25 W200 + 0.75 W1
+      {"indexed", D3DVBF_1WEIGHTS, TRUE, 0.0625f, 0.4375f},
+      // W200 alone
+      {"indexed, no weights", D3DVBF_0WEIGHTS, TRUE, 0.25f, 0.25f},
+  };
+  IDirect3DVertexBuffer8* in = nullptr;
+  IDirect3DVertexBuffer8* out = nullptr;
+  ASSERT_EQ(Device->CreateVertexBuffer(sizeof(BlendVertex), 0, fvf, D3DPOOL_MANAGED, &in), D3D_OK);
+  ASSERT_EQ(Device->CreateVertexBuffer(sizeof(Out), 0, D3DFVF_XYZRHW, D3DPOOL_MANAGED, &out), D3D_OK);
+  BYTE* p = nullptr;
+  ASSERT_EQ(in->Lock(0, 0, &p, 0), D3D_OK);
+  std::memcpy(p, &source, sizeof(source));
+  in->Unlock();
+  ASSERT_EQ(Device->SetVertexShader(fvf), D3D_OK);
+  ASSERT_EQ(Device->SetStreamSource(0, in, sizeof(BlendVertex)), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+  for (const Case& c : cases) {
+    ASSERT_EQ(Device->SetRenderState(D3DRS_VERTEXBLEND, c.Blend), D3D_OK);
+    ASSERT_EQ(Device->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, c.Indexed), D3D_OK);
+    ASSERT_EQ(Device->ProcessVertices(0, 0, 1, out, 0), D3D_OK) << c.Name;
+    Out result{};
+    ASSERT_EQ(out->Lock(0, 0, &p, D3DLOCK_READONLY), D3D_OK);
+    std::memcpy(&result, p, sizeof(result));
+    out->Unlock();
+    EXPECT_NEAR(result.x, 32 + 32 * c.X, 1e-4f) << c.Name;
+    EXPECT_NEAR(result.y, 16 - 16 * c.Y, 1e-4f) << c.Name;
+  }
+  // Three weights need three betas besides the indices.
+  ASSERT_EQ(Device->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_3WEIGHTS), D3D_OK);
+  EXPECT_EQ(Device->ProcessVertices(0, 0, 1, out, 0), D3DERR_INVALIDCALL);
+  Device->SetStreamSource(0, nullptr, 0);
+  in->Release();
+  out->Release();
+}
+
 TEST_F(VertexPipelineTest, CapsReportTheVertexStage) {
   D3DCAPS8 caps{};
   ASSERT_EQ(Device->GetDeviceCaps(&caps), D3D_OK);

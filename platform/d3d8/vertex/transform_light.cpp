@@ -227,6 +227,34 @@ float SafeTexCoord(float t) {
   return std::clamp(t, -TexCoordLimit, TexCoordLimit);
 }
 
+// Indexed blending, a vertex at a time: each lane has matrices of its own.
+void IndexedBlend(const VertexState& s, const Step& step, const FvfLayout& layout, Vec3* camera, Vec3* normal) {
+  alignas(16) float c[3][4] = {}, n[3][4] = {};
+  for (int i = 0; i < 4; ++i) {
+    float p[3], v[3] = {0, 0, 0}, weights[MaxBlendMatrices];
+    std::memcpy(p, step.P[i], 12);
+    if (layout.NormalOffset >= 0) std::memcpy(v, step.P[i] + layout.NormalOffset, 12);
+    float rest = 1.0f;
+    for (int k = 0; k + 1 < s.BlendMatrices; ++k) {
+      std::memcpy(&weights[k], step.P[i] + 12 + 4 * k, 4);
+      rest -= weights[k];
+    }
+    weights[s.BlendMatrices - 1] = rest;
+    uint32_t indices;
+    std::memcpy(&indices, step.P[i] + s.IndexOffset, 4);
+    for (int k = 0; k < s.BlendMatrices; ++k) {
+      const Matrix& m = s.IndexedWorldView[(indices >> (8 * k)) & 0xFF];
+      const Matrix& nm = s.IndexedNormalMatrix[(indices >> (8 * k)) & 0xFF];
+      for (int j = 0; j < 3; ++j) {
+        c[j][i] += weights[k] * (p[0] * m.M[0][j] + p[1] * m.M[1][j] + p[2] * m.M[2][j] + m.M[3][j]);
+        n[j][i] += weights[k] * (v[0] * nm.M[0][j] + v[1] * nm.M[1][j] + v[2] * nm.M[2][j]);
+      }
+    }
+  }
+  *camera = {_mm_load_ps(c[0]), _mm_load_ps(c[1]), _mm_load_ps(c[2])};
+  *normal = {_mm_load_ps(n[0]), _mm_load_ps(n[1]), _mm_load_ps(n[2])};
+}
+
 // A vertex's coordinate set of k floats as four. For a texture matrix it is extended to
 // (t1 .. tk, 1, 0 ...), so that a 2D set is (u, v, 1, 0) and the matrix's third row translates
 // it; otherwise what the set lacks reads as 0. No set at all is two floats (0, 0).
@@ -296,7 +324,7 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
   const bool hasNormal = layout.NormalOffset >= 0;
   const bool hasDiffuse = layout.DiffuseOffset >= 0;
   const bool hasSpecular = layout.SpecularOffset >= 0;
-  const bool blended = s.BlendMatrices > 1;
+  const bool blended = s.BlendMatrices > 1 || s.IndexedBlend;
   const bool generates = s.TexGeneration[0] != 0 || s.TexGeneration[1] != 0;
   const bool needCamera = s.Lighting || s.PlaneCount > 0 || blended || generates;
   const Color4 material[4] = {Constant(s.Material.Diffuse), Constant(s.Material.Ambient),
@@ -316,7 +344,10 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
     const Vec3 n = hasNormal ? GatherVec3(step, layout.NormalOffset, wideNormal) : Vec3{};
     F4 clip[4];
     if (needCamera) {
-      if (blended) {
+      if (s.IndexedBlend) {
+        IndexedBlend(s, step, layout, &camera, &normal);
+        for (int j = 0; j < 4; ++j) clip[j] = PointRow(camera, lanes.Projection, j);
+      } else if (blended) {
         F4 rest(1.0f);
         for (int k = 0; k < s.BlendMatrices; ++k) {
           F4 weight = rest;

@@ -123,19 +123,23 @@ void ResolveVertexState(const DeviceState& device, const FvfLayout& layout, Vert
   // Transform slots: 0 view, 1 projection, 2..9 textures, 10.. world matrices.
   s.View = FromD3D(device.Transforms[0]);
   s.Projection = FromD3D(device.Transforms[1]);
-  s.WorldMatrices = &device.Transforms[10];
 
   const DWORD blend = rs[D3DRS_VERTEXBLEND];
   int weights = 0;
   if (blend >= D3DVBF_1WEIGHTS && blend <= D3DVBF_3WEIGHTS) weights = static_cast<int>(blend);
   s.BlendMatrices = weights + 1;
   s.IndexedBlend = layout.LastBetaIndices && rs[D3DRS_INDEXEDVERTEXBLENDENABLE] != FALSE;
-  for (int k = 0; k < s.BlendMatrices; ++k) {
-    s.WorldView[k] = Multiply(FromD3D(device.Transforms[10 + k]), s.View);
-    const Matrix inverse = Inverse(s.WorldView[k]);
+  s.IndexOffset = 12 + 4 * (layout.Betas - 1);
+  auto products = [&](int world, Matrix* worldView, Matrix* normal) {
+    *worldView = Multiply(FromD3D(device.Transforms[10 + world]), s.View);
+    const Matrix inverse = Inverse(*worldView);
     for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j) s.NormalMatrix[k].M[i][j] = inverse.M[j][i];
-  }
+      for (int j = 0; j < 4; ++j) normal->M[i][j] = inverse.M[j][i];
+  };
+  for (int k = 0; k < s.BlendMatrices; ++k) products(k, &s.WorldView[k], &s.NormalMatrix[k]);
+  // Every palette entry, since any vertex may name any of them: 256 products and inverses a draw.
+  if (s.IndexedBlend)
+    for (int m = 0; m < 256; ++m) products(m, &s.IndexedWorldView[m], &s.IndexedNormalMatrix[m]);
   s.WorldViewProjection = Multiply(s.WorldView[0], s.Projection);
 
   const D3DVIEWPORT8& vp = device.Viewport;

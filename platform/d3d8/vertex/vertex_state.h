@@ -41,8 +41,12 @@ struct VertexState {
   // Transforms. Blending uses WorldView[0 .. BlendMatrices); Projection takes camera space to
   // clip space; WorldViewProjection is the single-matrix shortcut.
   int BlendMatrices = 1;
+  // Indexed blending: matrix k of a vertex is world matrix (byte k of its last beta), whose
+  // products with the view are in IndexedWorldView and IndexedNormalMatrix.
   bool IndexedBlend = false;
-  const D3DMATRIX* WorldMatrices = nullptr;  // the device's 256, for indexed blending
+  int IndexOffset = 0;  // bytes from the vertex's start to its matrix indices
+  Matrix IndexedWorldView[256]{};
+  Matrix IndexedNormalMatrix[256]{};
   Matrix View{};
   Matrix WorldView[MaxBlendMatrices]{};
   Matrix NormalMatrix[MaxBlendMatrices]{};  // inverse transpose of WorldView, upper 3 x 3
