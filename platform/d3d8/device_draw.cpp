@@ -191,14 +191,17 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
     }
   }
 
-  // Strips, fans and indexed draws become lists, keeping every triangle's winding.
+  // Strips, fans and indexed draws become lists, keeping every triangle's winding. Flat
+  // shading gives each triangle the diffuse colour of its first vertex (vertex/primitive_assembly.h).
   size_t listed = count;
-  if (type != D3DPT_TRIANGLELIST || indices.Data) {
+  const bool flat = State.RenderStates[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+  if (type != D3DPT_TRIANGLELIST || indices.Data || flat) {
     ClipScratch.clear();
-    vertex::ForEachTriangle(type, primitives, indices, [&](uint32_t a, uint32_t b, uint32_t c) {
-      ClipScratch.push_back(Vertices[a]);
-      ClipScratch.push_back(Vertices[b]);
-      ClipScratch.push_back(Vertices[c]);
+    vertex::ForEachTriangle(type, primitives, indices, [&](uint32_t a, uint32_t b, uint32_t c, uint32_t first) {
+      for (uint32_t k : {a, b, c}) {
+        ClipScratch.push_back(Vertices[k]);
+        if (flat) ClipScratch.back().Diffuse = Vertices[first].Diffuse;
+      }
     });
     Vertices.swap(ClipScratch);
     listed = 3ull * primitives;

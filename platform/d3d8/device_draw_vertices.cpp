@@ -58,8 +58,20 @@ HRESULT Device::DrawThroughVertexStage(D3DPRIMITIVETYPE type, UINT primitives,
 
   Vertices.clear();
   const vertex::ClipVertex* processed = Processed.data();
-  vertex::ForEachTriangle(type, primitives, indices, [&](uint32_t a, uint32_t b, uint32_t c) {
-    vertex::AppendClippedTriangle(VertexStage, processed[a], processed[b], processed[c], Vertices);
+  const bool flat = State.RenderStates[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+  vertex::ForEachTriangle(type, primitives, indices, [&](uint32_t a, uint32_t b, uint32_t c, uint32_t first) {
+    if (!flat) {
+      vertex::AppendClippedTriangle(VertexStage, processed[a], processed[b], processed[c], Vertices);
+      return;
+    }
+    // Flat shading: the first vertex's diffuse colour and specular rgb on all three (and so on
+    // every piece clipping makes); the specular alpha, which carries fog, stays per vertex.
+    vertex::ClipVertex v[3] = {processed[a], processed[b], processed[c]};
+    for (vertex::ClipVertex& x : v) {
+      x.Diffuse = processed[first].Diffuse;
+      x.Specular = (x.Specular & 0xFF000000u) | (processed[first].Specular & 0x00FFFFFFu);
+    }
+    vertex::AppendClippedTriangle(VertexStage, v[0], v[1], v[2], Vertices);
   });
   if (Vertices.empty()) return D3D_OK;
 

@@ -574,6 +574,44 @@ TEST_F(VertexPipelineTest, VertexBlendingWeighsTheWorldMatricesAndIndicesPickThe
   out->Release();
 }
 
+// SHADEMODE FLAT: each triangle takes the colour of its first vertex in the primitive's own
+// order (strip i, fan i + 1), on both vertex paths.
+TEST_F(VertexPipelineTest, FlatShadingTakesEachTrianglesFirstVertex) {
+  struct ScreenColorVertex {
+    float x, y, z, rhw;
+    DWORD color;
+  };
+  const DWORD red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF, white = 0xFFFFFFFF;
+  // The strip's triangles are the upper-left and lower-right halves; the fan's the upper-right
+  // and lower-left ones.
+  const ColorVertex strip[4] = {{-1, 1, 0.5f, red}, {1, 1, 0.5f, green}, {-1, -1, 0.5f, blue}, {1, -1, 0.5f, white}};
+  const ColorVertex fan[4] = {{-1, 1, 0.5f, red}, {1, 1, 0.5f, green}, {1, -1, 0.5f, blue}, {-1, -1, 0.5f, white}};
+  auto screen = [](const ColorVertex (&v)[4], ScreenColorVertex (&out)[4]) {
+    for (int i = 0; i < 4; ++i) out[i] = {32 + 32 * v[i].x, 16 - 16 * v[i].y, v[i].z, 1, v[i].color};
+  };
+  ScreenColorVertex stripScreen[4], fanScreen[4];
+  screen(strip, stripScreen);
+  screen(fan, fanScreen);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT), D3D_OK);
+  for (bool transformed : {false, true}) {
+    ASSERT_EQ(Device->SetVertexShader(transformed ? D3DFVF_XYZRHW | D3DFVF_DIFFUSE : ColorFvf), D3D_OK);
+    const UINT stride = transformed ? sizeof(ScreenColorVertex) : sizeof(ColorVertex);
+    ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(Device->BeginScene(), D3D_OK);
+    ASSERT_EQ(Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, transformed ? static_cast<const void*>(stripScreen) : strip, stride), D3D_OK);
+    ASSERT_EQ(Device->EndScene(), D3D_OK);
+    EXPECT_EQ(Pixel(3, 3), 0xFF0000u) << transformed;
+    EXPECT_EQ(Pixel(60, 28), 0x00FF00u) << transformed;
+    ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(Device->BeginScene(), D3D_OK);
+    ASSERT_EQ(Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, transformed ? static_cast<const void*>(fanScreen) : fan, stride), D3D_OK);
+    ASSERT_EQ(Device->EndScene(), D3D_OK);
+    EXPECT_EQ(Pixel(60, 3), 0x00FF00u) << transformed;
+    EXPECT_EQ(Pixel(3, 28), 0x0000FFu) << transformed;
+  }
+}
+
 TEST_F(VertexPipelineTest, CapsReportTheVertexStage) {
   D3DCAPS8 caps{};
   ASSERT_EQ(Device->GetDeviceCaps(&caps), D3D_OK);

@@ -16,6 +16,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -35,6 +36,7 @@ struct GlRenderer::Context {
   PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer = nullptr;
   PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
   PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers = nullptr;
+  PFNGLPROVOKINGVERTEXPROC ProvokingVertex = nullptr;
 
   void Resize(int width, int height) {
     if (width == Width && height == Height) return;
@@ -75,9 +77,10 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
       reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFERPROC>(load("glFramebufferRenderbuffer"));
   c->DeleteFramebuffers = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(load("glDeleteFramebuffers"));
   c->DeleteRenderbuffers = reinterpret_cast<PFNGLDELETERENDERBUFFERSPROC>(load("glDeleteRenderbuffers"));
+  c->ProvokingVertex = reinterpret_cast<PFNGLPROVOKINGVERTEXPROC>(load("glProvokingVertex"));
   if (!c->GenFramebuffers || !c->BindFramebuffer || !c->GenRenderbuffers || !c->BindRenderbuffer ||
       !c->RenderbufferStorage || !c->FramebufferRenderbuffer || !c->DeleteFramebuffers ||
-      !c->DeleteRenderbuffers)
+      !c->DeleteRenderbuffers || !c->ProvokingVertex)
     return nullptr;
   std::vector<uint8_t> texels;
   for (int y = 0; y < TextureSize; ++y)
@@ -270,7 +273,14 @@ std::vector<uint32_t> GlRenderer::Draw(const Scene& s) {
     glCullFace(s.CullMode == D3DCULL_CW ? GL_BACK : GL_FRONT);
   }
 
-  const std::vector<uint32_t> triangles = SceneTriangles(s);
+  // Flat shading takes OpenGL's first vertex when asked to; each triangle is turned (keeping its
+  // winding) so that Direct3D's flat vertex comes first.
+  glShadeModel(s.Flat ? GL_FLAT : GL_SMOOTH);
+  if (Gl->ProvokingVertex) Gl->ProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+  std::vector<uint32_t> triangles = SceneTriangles(s);
+  if (s.Flat)
+    for (size_t t = 0; t * 3 < triangles.size(); ++t)
+      if (FlatVertexOf(s, t) == 1) std::rotate(triangles.begin() + 3 * t, triangles.begin() + 3 * t + 1, triangles.begin() + 3 * t + 3);
   glBegin(GL_TRIANGLES);
   for (uint32_t k : triangles) {
     const SceneVertex& v = s.Vertices[k];

@@ -1,12 +1,14 @@
 // The vertex stage against an outside oracle: seeded random scenes (transforms, lights, the
-// material, clipping at the near, far and user planes, culling, lists, strips, fans, indices,
+// material, clipping at the near, far and user planes, culling, flat and Gouraud shading, lists,
+// strips, fans, indices,
 // a texture with generated and transformed coordinates)
 // drawn on REF and through OpenGL's fixed-function pipeline on Mesa's CPU renderer, and on
 // HAL, which must match REF exactly.
 //
 // Tolerance: where both pictures give a pixel to the same triangle, its colour differs by at
 // most 2 levels per channel (Direct3D rounds lit colours to 8 bits at each vertex, OpenGL
-// interpolates them unrounded). Pixels the two give to different triangles, or only one covers,
+// interpolates them unrounded), 3 where the texture is modulated in (the filtered texel and the
+// product are rounded to 8 bits as well). Pixels the two give to different triangles, or only one covers,
 // are coverage ties (a centre within rounding of an edge). On a pixel next to a triangle's edge
 // the colour may differ by up to EdgeTolerance: there both extrapolate a gradient from vertices
 // snapped differently (REF to 1/256 pixel), which thin triangles magnify; in a textured scene the
@@ -29,6 +31,7 @@ namespace qm::oracle {
 namespace {
 
 constexpr int ChannelTolerance = 2;
+constexpr int TexturedTolerance = 3;
 constexpr int MaxTies = 3;
 constexpr int CoveredPerTie = 200;
 constexpr int EdgeTolerance = 8;
@@ -113,7 +116,11 @@ class OracleTest : public ::testing::Test {
           continue;
         }
         const int d = ChannelDifference(ref[i], gl[i]);
-        if (d <= ChannelTolerance) continue;
+        const int tolerance = scene.Textured ? TexturedTolerance : ChannelTolerance;
+        if (d <= tolerance) {
+          v.Worst = std::max(v.Worst, d);
+          continue;
+        }
         const bool edge = (x > 0 && owner(x - 1, y) != owner(x, y)) || (x + 1 < w && owner(x + 1, y) != owner(x, y)) ||
                           (y > 0 && owner(x, y - 1) != owner(x, y)) || (y + 1 < h && owner(x, y + 1) != owner(x, y));
         if (edge) {
@@ -172,9 +179,9 @@ TEST_F(OracleTest, RandomScenesMatchOpenGLAndHalMatchesRef) {
              << Describe(small);
     }
   }
-  std::printf("%u scenes: %d covered pixels, %d coverage ties, %d edge pixels beyond %d levels, "
-              "worst colour difference inside %d\n",
-              SceneCount, covered, ties, excursions, ChannelTolerance, worst);
+  std::printf("%u scenes: %d covered pixels, %d coverage ties, %d edge pixels beyond the tolerance, "
+              "largest difference elsewhere %d levels\n",
+              SceneCount, covered, ties, excursions, worst);
 }
 
 }  // namespace

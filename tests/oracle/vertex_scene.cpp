@@ -2,6 +2,7 @@
 
 #include <d3dx8.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -129,6 +130,7 @@ Scene MakeScene(uint32_t seed) {
   } else {
     s.Primitives = static_cast<UINT>(s.Type == D3DPT_TRIANGLELIST ? vertices / 3 : vertices - 2);
   }
+  s.Flat = r.Chance(0.25f);
   s.Textured = r.Chance(0.4f);
   if (s.Textured) {
     s.TexGeneration = r.Chance(0.5f) ? r.Int(1, 3) : 0;
@@ -179,10 +181,20 @@ std::vector<uint32_t> SceneTriangles(const Scene& s) {
   return out;
 }
 
+int FlatVertexOf(const Scene& s, size_t triangle) {
+  if (s.Type == D3DPT_TRIANGLEFAN) return 1;
+  if (s.Type == D3DPT_TRIANGLESTRIP) return triangle % 2 == 1 ? 1 : 0;
+  return 0;
+}
+
 Scene WithTriangles(const Scene& scene, const std::vector<uint32_t>& triangles) {
   Scene s = scene;
   s.Type = D3DPT_TRIANGLELIST;
   s.Indices.assign(triangles.begin(), triangles.end());
+  // A list's flat vertex is its first: each triangle turned (keeping its winding) to start there.
+  for (size_t t = 0; t * 3 < triangles.size(); ++t)
+    if (FlatVertexOf(scene, t) == 1)
+      std::rotate(s.Indices.begin() + 3 * t, s.Indices.begin() + 3 * t + 1, s.Indices.begin() + 3 * t + 3);
   s.Primitives = static_cast<UINT>(triangles.size() / 3);
   return s;
 }
@@ -220,10 +232,10 @@ std::string Describe(const Scene& s) {
     out += line;
   };
   std::snprintf(line, sizeof(line), "seed %u: type %d, %u primitives, %s, lighting %d, normalize %d, "
-                "diffuse from vertex %d, ambient %06x, cull %u\n",
+                "diffuse from vertex %d, ambient %06x, cull %u, flat %d\n",
                 s.Seed, static_cast<int>(s.Type), s.Primitives, s.Indices.empty() ? "plain" : "indexed",
                 s.Lighting, s.NormalizeNormals, s.DiffuseFromVertex, static_cast<unsigned>(s.Ambient),
-                static_cast<unsigned>(s.CullMode));
+                static_cast<unsigned>(s.CullMode), s.Flat);
   out += line;
   matrix("world", s.World);
   matrix("view", s.View);
@@ -284,6 +296,7 @@ std::vector<uint32_t> DrawWithDevice(IDirect3DDevice8* d, IDirect3DTexture8* tex
   d->SetRenderState(D3DRS_AMBIENT, s.Ambient);
   d->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, s.DiffuseFromVertex ? D3DMCS_COLOR1 : D3DMCS_MATERIAL);
   d->SetRenderState(D3DRS_CULLMODE, s.CullMode);
+  d->SetRenderState(D3DRS_SHADEMODE, s.Flat ? D3DSHADE_FLAT : D3DSHADE_GOURAUD);
   d->SetTransform(D3DTS_WORLD, &s.World);
   d->SetTransform(D3DTS_VIEW, &s.View);
   d->SetTransform(D3DTS_PROJECTION, &s.Projection);

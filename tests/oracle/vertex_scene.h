@@ -36,6 +36,7 @@ struct Scene {
   bool DiffuseFromVertex = true;  // DIFFUSEMATERIALSOURCE COLOR1, else MATERIAL
   DWORD Ambient = 0;
   DWORD CullMode = D3DCULL_NONE;
+  bool Flat = false;  // SHADEMODE FLAT
   D3DMATERIAL8 Material{};
   std::vector<D3DLIGHT8> Lights;
   std::vector<std::array<float, 4>> Planes;  // world space, enabled in order
@@ -54,6 +55,8 @@ struct Scene {
 Scene MakeScene(uint32_t seed);
 // The vertex numbers of every triangle, three at a time, in the winding the device sees.
 std::vector<uint32_t> SceneTriangles(const Scene& scene);
+// Where among its three (0 or 1) triangle t of SceneTriangles has the vertex flat shading uses.
+int FlatVertexOf(const Scene& scene, size_t triangle);
 // The same scene with only the given triangles, as a plain list (for shrinking a failure).
 Scene WithTriangles(const Scene& scene, const std::vector<uint32_t>& triangles);
 std::string Describe(const Scene& scene);

@@ -41,23 +41,31 @@ inline uint64_t TriangleVertexCount(D3DPRIMITIVETYPE type, UINT primitives) {
   }
 }
 
-// Calls triangle(a, b, c) for each triangle, in order. Odd triangles of a strip have their first
-// two vertices swapped, so that every triangle of a consistently wound strip has its winding.
+// Calls triangle(a, b, c, flat) for each triangle, in order. Odd triangles of a strip have their
+// first two vertices swapped, so that every triangle of a consistently wound strip has its
+// winding. flat is the vertex whose colours SHADEMODE FLAT gives the whole triangle: the first
+// of its three in the primitive's own order (list 3i, strip i, fan i + 1).
 template <class Triangle>
 void ForEachTriangle(D3DPRIMITIVETYPE type, UINT primitives, const IndexSource& index,
                      Triangle&& triangle) {
   for (UINT i = 0; i < primitives; ++i) {
     switch (type) {
-      case D3DPT_TRIANGLELIST:
-        triangle(index(3ull * i), index(3ull * i + 1), index(3ull * i + 2));
+      case D3DPT_TRIANGLELIST: {
+        const uint32_t first = index(3ull * i);
+        triangle(first, index(3ull * i + 1), index(3ull * i + 2), first);
         break;
-      case D3DPT_TRIANGLEFAN:
-        triangle(index(0), index(i + 1ull), index(i + 2ull));
+      }
+      case D3DPT_TRIANGLEFAN: {
+        const uint32_t second = index(i + 1ull);
+        triangle(index(0), second, index(i + 2ull), second);
         break;
-      default:
-        if (i % 2 == 0) triangle(index(i), index(i + 1ull), index(i + 2ull));
-        else triangle(index(i + 1ull), index(i), index(i + 2ull));
+      }
+      default: {
+        const uint32_t first = index(i);
+        if (i % 2 == 0) triangle(first, index(i + 1ull), index(i + 2ull), first);
+        else triangle(index(i + 1ull), first, index(i + 2ull), first);
         break;
+      }
     }
   }
 }
