@@ -2,6 +2,7 @@
 // raster back end, so both report hardware transform and lighting and a pure device; they
 // differ only in the back end that draws.
 #include "platform/d3d8/direct3d8.h"
+#include "platform/d3d8/vertex/points.h"
 #include "platform/d3d8/vertex/vertex_state.h"
 
 #include <cstring>
@@ -70,7 +71,7 @@ void FillCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) {
   caps->StencilCaps = 0;
 
   // Two texture-coordinate sets reach the stages; vertices keep every element they have.
-  caps->FVFCaps = 2 | D3DFVFCAPS_DONOTSTRIPELEMENTS;
+  caps->FVFCaps = 2 | D3DFVFCAPS_DONOTSTRIPELEMENTS | D3DFVFCAPS_PSIZE;
   caps->TextureOpCaps = D3DTEXOPCAPS_DISABLE | D3DTEXOPCAPS_SELECTARG1 |
                         D3DTEXOPCAPS_SELECTARG2 | D3DTEXOPCAPS_MODULATE |
                         D3DTEXOPCAPS_MODULATE2X | D3DTEXOPCAPS_MODULATE4X | D3DTEXOPCAPS_ADD |
@@ -88,7 +89,7 @@ void FillCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) {
   caps->MaxUserClipPlanes = vertex::MaxUserClipPlanes;
   caps->MaxVertexBlendMatrices = vertex::MaxBlendMatrices;
   caps->MaxVertexBlendMatrixIndex = 255;
-  caps->MaxPointSize = 1.0f;
+  caps->MaxPointSize = vertex::MaxPointSize;
   caps->MaxPrimitiveCount = 0xFFFFF;
   caps->MaxVertexIndex = 0xFFFFF;
   caps->MaxStreams = 1;

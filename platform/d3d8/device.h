@@ -264,6 +264,10 @@ class Device final : public IDirect3DDevice8 {
   HRESULT DrawThroughVertexStage(D3DPRIMITIVETYPE type, UINT primitives, const FvfLayout& layout,
                                  const uint8_t* data, UINT stride, size_t vertexCount,
                                  const vertex::IndexSource& indices);
+  HRESULT DrawPoints(UINT points, const FvfLayout& layout, const uint8_t* data, UINT stride,
+                     size_t vertexCount, const vertex::IndexSource& indices);
+  // Sends each stage to the coordinate slot the vertex stage filled for it (after ResolveDrawState).
+  void RouteTexCoords();
   // Resolves the vertex stage's state for the layout; false when the states and the layout do
   // not go together (blend weights the vertices do not carry).
   bool ResolveVertexStage(const FvfLayout& layout);

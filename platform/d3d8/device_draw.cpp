@@ -226,8 +226,8 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT primitives) {
   if (!InScene || primitives == 0 || primitives > 0xFFFFF || !BackBuffer) return D3DERR_INVALIDCALL;
-  // Points and lines are not drawn by this device's back ends.
-  const uint64_t count = vertex::TriangleVertexCount(type, primitives);
+  // Lines are not drawn by this device's back ends.
+  const uint64_t count = vertex::PrimitiveVertexCount(type, primitives);
   if (count == 0) return D3DERR_INVALIDCALL;
   FvfLayout layout;
   if (!DecodeFvf(State.VertexShader, &layout)) return D3DERR_INVALIDCALL;
@@ -243,7 +243,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitives, CONST vo
                                 UINT stride) {
   if (!InScene || !data || primitives == 0 || primitives > 0xFFFFF || !BackBuffer)
     return D3DERR_INVALIDCALL;
-  const uint64_t count = vertex::TriangleVertexCount(type, primitives);
+  const uint64_t count = vertex::PrimitiveVertexCount(type, primitives);
   if (count == 0) return D3DERR_INVALIDCALL;
   FvfLayout layout;
   if (!DecodeFvf(State.VertexShader, &layout) || stride < layout.Size) return D3DERR_INVALIDCALL;

@@ -1,13 +1,16 @@
-// Untransformed vertices through the vertex stage (vertex/), indexed drawing and
+// Untransformed vertices through the vertex stage (vertex/), points, indexed drawing and
 // ProcessVertices. Pre-transformed vertices keep their own decoding path (device_draw.cpp);
 // both meet at the back end's triangle list.
 #include "platform/d3d8/device.h"
 
 #include "platform/d3d8/index_buffer.h"
+#include "platform/d3d8/guard_band.h"
 #include "platform/d3d8/vertex/clipper.h"
+#include "platform/d3d8/vertex/points.h"
 #include "platform/d3d8/vertex_buffer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -31,6 +34,7 @@ HRESULT Device::DrawAny(D3DPRIMITIVETYPE type, UINT primitives, const FvfLayout&
                         const vertex::IndexSource& indices) {
   // The scratch buffers only grow when a draw is larger than any before it.
   try {
+    if (type == D3DPT_POINTLIST) return DrawPoints(primitives, layout, data, stride, vertexCount, indices);
     if (layout.Transformed)
       return DecodeAndSubmit(type, primitives, layout, data, stride, vertexCount, indices);
     return DrawThroughVertexStage(type, primitives, layout, data, stride, vertexCount, indices);
@@ -76,21 +80,79 @@ HRESULT Device::DrawThroughVertexStage(D3DPRIMITIVETYPE type, UINT primitives,
   if (Vertices.empty()) return D3D_OK;
 
   ResolveDrawState();
-  // The vertex stage put the coordinate set of stage 0 in slot 0 and that of stage 1 in slot 1;
+  RouteTexCoords();
+  Raster->DrawTriangleList(CurrentTarget(), Draw, Vertices.data(), static_cast<int>(Vertices.size()));
+  return D3D_OK;
+}
+
+HRESULT Device::DrawPoints(UINT points, const FvfLayout& layout, const uint8_t* data, UINT stride,
+                           size_t vertexCount, const vertex::IndexSource& indices) {
+  const vertex::PointRules rules =
+      vertex::ResolvePointRules(State.RenderStates, static_cast<float>(State.Viewport.Height));
+  auto ownSize = [&](uint32_t k) {
+    if (layout.PointSizeOffset < 0) return rules.Size;
+    float size;
+    std::memcpy(&size, data + static_cast<size_t>(k) * stride + layout.PointSizeOffset, 4);
+    return size;
+  };
+  Vertices.clear();
+  if (layout.Transformed) {
+    // Screen positions as given, sizes in pixels (never scaled); a point outside the depth range
+    // is dropped.
+    vertex::PointRules pixels = rules;
+    pixels.Scale = false;
+    for (UINT i = 0; i < points; ++i) {
+      const uint32_t k = indices(i);
+      const uint8_t* p = data + static_cast<size_t>(k) * stride;
+      qm::raster::Vertex v;
+      std::memcpy(&v.X, p, 16);
+      if (!(v.Z >= 0.0f && v.Z <= 1.0f)) continue;
+      if (layout.DiffuseOffset >= 0) std::memcpy(&v.Diffuse, p + layout.DiffuseOffset, 4);
+      for (int set = 0; set < 2; ++set) {
+        const int at = layout.TexCoordOffset[set];
+        if (at < 0) continue;
+        std::memcpy(v.Tex[set], p + at, layout.TexCoordSize[set] >= 2 ? 8 : 4);
+        for (float& t : v.Tex[set]) t = std::isfinite(t) ? std::clamp(t, -TexCoordLimit, TexCoordLimit) : 0.0f;
+      }
+      vertex::AppendPointSquare(v, vertex::PointSizeOf(pixels, ownSize(k), 0.0f), rules.Sprite, Vertices);
+    }
+  } else {
+    if (!ResolveVertexStage(layout)) return D3DERR_INVALIDCALL;
+    VertexStage.Distances = rules.Scale;
+    if (Processed.size() < vertexCount) Processed.resize(vertexCount);
+    vertex::TransformAndLight(VertexStage, layout, data, stride, vertexCount, Processed.data());
+    for (UINT i = 0; i < points; ++i) {
+      const uint32_t k = indices(i);
+      const vertex::ClipVertex& v = Processed[k];
+      // The centre decides: outside the near or far plane or a user plane, no point.
+      if (v.Code & ~vertex::ClipScreen) continue;
+      vertex::AppendPointSquare(vertex::ToBackend(v), vertex::PointSizeOf(rules, ownSize(k), v.Distance),
+                                rules.Sprite, Vertices);
+    }
+  }
+  if (Vertices.empty()) return D3D_OK;
+  ResolveDrawState();
+  // A point's square has no front or back.
+  Draw.CullMode = qm::raster::CullNone;
+  if (!layout.Transformed) RouteTexCoords();
+  Raster->DrawTriangleList(CurrentTarget(), Draw, Vertices.data(), static_cast<int>(Vertices.size()));
+  return D3D_OK;
+}
+
+void Device::RouteTexCoords() {
+  // The vertex stage put the coordinates of stage 0 in slot 0 and those of stage 1 in slot 1;
   // later stages read whichever slot carries their set.
   for (DWORD stage = 0; stage < StageCount; ++stage) {
     const int set = static_cast<int>(State.StageStates[stage][D3DTSS_TEXCOORDINDEX] & 0xFFFF);
     Draw.Stages[stage].TexCoordIndex = stage < 2 ? stage : (set == VertexStage.TexCoordSet[1] ? 1 : 0);
   }
-  Raster->DrawTriangleList(CurrentTarget(), Draw, Vertices.data(), static_cast<int>(Vertices.size()));
-  return D3D_OK;
 }
 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices,
                                      UINT startIndex, UINT primitives) {
   if (!InScene || primitives == 0 || primitives > 0xFFFFF || numVertices == 0 || !BackBuffer)
     return D3DERR_INVALIDCALL;
-  const uint64_t count = vertex::TriangleVertexCount(type, primitives);
+  const uint64_t count = vertex::PrimitiveVertexCount(type, primitives);
   if (count == 0) return D3DERR_INVALIDCALL;
   FvfLayout layout;
   if (!DecodeFvf(State.VertexShader, &layout)) return D3DERR_INVALIDCALL;
@@ -119,7 +181,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UIN
       numVertices == 0 || !BackBuffer)
     return D3DERR_INVALIDCALL;
   if (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) return D3DERR_INVALIDCALL;
-  const uint64_t count = vertex::TriangleVertexCount(type, primitives);
+  const uint64_t count = vertex::PrimitiveVertexCount(type, primitives);
   if (count == 0) return D3DERR_INVALIDCALL;
   FvfLayout layout;
   if (!DecodeFvf(State.VertexShader, &layout) || stride < layout.Size) return D3DERR_INVALIDCALL;

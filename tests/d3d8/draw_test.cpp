@@ -244,7 +244,7 @@ TEST_F(DrawTest, BadDrawsAreRefused) {
       {"start past the buffer", [](IDirect3DDevice8* d, IDirect3DVertexBuffer8*) { return d->DrawPrimitive(D3DPT_TRIANGLELIST, 298, 1); }},
       {"start overflowing", [](IDirect3DDevice8* d, IDirect3DVertexBuffer8*) { return d->DrawPrimitive(D3DPT_TRIANGLELIST, 0xFFFFFFFF, 1); }},
       {"huge count", [](IDirect3DDevice8* d, IDirect3DVertexBuffer8*) { return d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 0xFFFFFFFF); }},
-      {"points", [](IDirect3DDevice8* d, IDirect3DVertexBuffer8*) { return d->DrawPrimitive(D3DPT_POINTLIST, 0, 1); }},
+      {"line strips", [](IDirect3DDevice8* d, IDirect3DVertexBuffer8*) { return d->DrawPrimitive(D3DPT_LINESTRIP, 0, 1); }},
       {"lines", [](IDirect3DDevice8* d, IDirect3DVertexBuffer8*) { return d->DrawPrimitive(D3DPT_LINELIST, 0, 1); }},
       {"unknown type", [](IDirect3DDevice8* d, IDirect3DVertexBuffer8*) { return d->DrawPrimitive(static_cast<D3DPRIMITIVETYPE>(9), 0, 1); }},
       {"locked buffer", [](IDirect3DDevice8* d, IDirect3DVertexBuffer8* vb) { BYTE* p; vb->Lock(0, 0, &p, 0); HRESULT hr = d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1); vb->Unlock(); return hr; }},

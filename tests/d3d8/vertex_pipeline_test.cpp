@@ -4,6 +4,7 @@
 
 #include "platform/d3d8/fvf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -612,6 +613,126 @@ TEST_F(VertexPipelineTest, FlatShadingTakesEachTrianglesFirstVertex) {
   }
 }
 
+float Bits(DWORD d) {
+  float f;
+  std::memcpy(&f, &d, 4);
+  return f;
+}
+DWORD FloatState(float f) {
+  DWORD d;
+  std::memcpy(&d, &f, 4);
+  return d;
+}
+
+// Points are the squares of their size around them: which pixel centres each covers.
+TEST_F(VertexPipelineTest, PointsCoverTheSquareOfTheirSize) {
+  struct ScreenPoint {
+    float x, y, z, rhw, size;
+    DWORD color;
+  };
+  auto covered = [&](int* x0, int* y0, int* x1, int* y1) {
+    int n = 0;
+    *x0 = *y0 = 1000;
+    *x1 = *y1 = -1;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 64; ++x)
+        if (Pixel(x, y) != 0) {
+          ++n;
+          *x0 = std::min(*x0, x);
+          *y0 = std::min(*y0, y);
+          *x1 = std::max(*x1, x);
+          *y1 = std::max(*y1, y);
+        }
+    return n;
+  };
+  struct Case {
+    const char* Name;
+    bool Transformed;
+    float X, Y, Z, Size;   // position (screen or world), PSIZE (0: none, POINTSIZE 4)
+    DWORD Scale;           // POINTSCALEENABLE with A = B = 0, C = 1
+    float Max;             // POINTSIZE_MAX
+    int Pixels, Left, Top;
+  };
+  const Case cases[] = {
+      {"pre-transformed, POINTSIZE", true, 10, 10, 0.5f, 0, FALSE, 64, 16, 8, 8},
+      {"pre-transformed, PSIZE", true, 10.5f, 10, 0.5f, 3, FALSE, 64, 9, 9, 9},
+      {"clamped to POINTSIZE_MAX", true, 10, 10, 0.5f, 0, FALSE, 2, 4, 9, 9},
+      {"pre-transformed points never scale", true, 10, 10, 0.5f, 0, TRUE, 64, 16, 8, 8},
+      // Height 32 * 0.25 / distance 2 = 4 pixels around the centre (32, 16).
+      {"scaled by distance", false, 0, 0, 2, 0.25f, TRUE, 64, 16, 30, 14},
+      {"behind the near plane", false, 0, 0, -1, 0, FALSE, 64, 0, 1000, 1000},
+  };
+  D3DMATRIX projection = Identity();
+  projection._33 = 0.5f;  // z = 2 lies inside the view volume (clip z 1, w 1)
+  ASSERT_EQ(Device->SetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_POINTSIZE, FloatState(4)), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_POINTSCALE_A, FloatState(0)), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_POINTSCALE_C, FloatState(1)), D3D_OK);
+  EXPECT_EQ(Bits(RenderState(D3DRS_POINTSCALE_C)), 1.0f);
+  for (const Case& c : cases) {
+    ASSERT_EQ(Device->SetRenderState(D3DRS_POINTSCALEENABLE, c.Scale), D3D_OK);
+    ASSERT_EQ(Device->SetRenderState(D3DRS_POINTSIZE_MAX, FloatState(c.Max)), D3D_OK);
+    ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(Device->BeginScene(), D3D_OK);
+    if (c.Transformed) {
+      const ScreenPoint p{c.X, c.Y, c.Z, 1, c.Size, 0xFFFFFFFF};
+      ASSERT_EQ(Device->SetVertexShader(c.Size > 0 ? D3DFVF_XYZRHW | D3DFVF_PSIZE | D3DFVF_DIFFUSE
+                                                   : D3DFVF_XYZRHW | D3DFVF_DIFFUSE), D3D_OK);
+      if (c.Size > 0) {
+        ASSERT_EQ(Device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &p, sizeof(p)), D3D_OK);
+      } else {
+        const struct { float x, y, z, rhw; DWORD color; } q{c.X, c.Y, c.Z, 1, 0xFFFFFFFF};
+        ASSERT_EQ(Device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &q, sizeof(q)), D3D_OK);
+      }
+    } else {
+      const struct { float x, y, z, size; DWORD color; } p{c.X, c.Y, c.Z, c.Size, 0xFFFFFFFF};
+      ASSERT_EQ(Device->SetVertexShader(D3DFVF_XYZ | D3DFVF_PSIZE | D3DFVF_DIFFUSE), D3D_OK);
+      ASSERT_EQ(Device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &p, sizeof(p)), D3D_OK);
+    }
+    ASSERT_EQ(Device->EndScene(), D3D_OK);
+    int x0, y0, x1, y1;
+    EXPECT_EQ(covered(&x0, &y0, &x1, &y1), c.Pixels) << c.Name;
+    EXPECT_EQ(x0, c.Left) << c.Name;
+    EXPECT_EQ(y0, c.Top) << c.Name;
+  }
+}
+
+TEST_F(VertexPipelineTest, PointSpritesSpreadTheTextureOverTheSquare) {
+  IDirect3DTexture8* texture = nullptr;
+  ASSERT_EQ(Device->CreateTexture(2, 2, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+  D3DLOCKED_RECT lr;
+  ASSERT_EQ(texture->LockRect(0, &lr, nullptr, 0), D3D_OK);
+  const DWORD texels[2][2] = {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFFFFFF}};
+  for (int y = 0; y < 2; ++y) std::memcpy(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch, texels[y], 8);
+  texture->UnlockRect(0);
+  ASSERT_EQ(Device->SetTexture(0, texture), D3D_OK);
+  ASSERT_EQ(Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1), D3D_OK);
+  ASSERT_EQ(Device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_POINTSIZE, FloatState(8)), D3D_OK);
+  const struct { float x, y, z, rhw, u, v; } p{20, 12, 0.5f, 1, 0.9f, 0.9f};
+  ASSERT_EQ(Device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_TEX1), D3D_OK);
+  ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(Device->BeginScene(), D3D_OK);
+  ASSERT_EQ(Device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &p, sizeof(p)), D3D_OK);
+  ASSERT_EQ(Device->EndScene(), D3D_OK);
+  // The square runs from (16, 8) to (24, 16): (0, 0) of the texture at its top-left.
+  EXPECT_EQ(Pixel(16, 8), 0xFF0000u);
+  EXPECT_EQ(Pixel(23, 8), 0x00FF00u);
+  EXPECT_EQ(Pixel(16, 15), 0x0000FFu);
+  EXPECT_EQ(Pixel(23, 15), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(24, 16), 0x000000u);
+  // Without sprites every pixel has the vertex's coordinates: (0.9, 0.9), the white texel.
+  ASSERT_EQ(Device->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE), D3D_OK);
+  ASSERT_EQ(Device->BeginScene(), D3D_OK);
+  ASSERT_EQ(Device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &p, sizeof(p)), D3D_OK);
+  ASSERT_EQ(Device->EndScene(), D3D_OK);
+  EXPECT_EQ(Pixel(16, 8), 0xFFFFFFu);
+  Device->SetTexture(0, nullptr);
+  texture->Release();
+}
+
 TEST_F(VertexPipelineTest, CapsReportTheVertexStage) {
   D3DCAPS8 caps{};
   ASSERT_EQ(Device->GetDeviceCaps(&caps), D3D_OK);
@@ -621,6 +742,7 @@ TEST_F(VertexPipelineTest, CapsReportTheVertexStage) {
   EXPECT_TRUE(caps.VertexProcessingCaps & D3DVTXPCAPS_POSITIONALLIGHTS);
   EXPECT_TRUE(caps.PrimitiveMiscCaps & D3DPMISCCAPS_CLIPTLVERTS);
   EXPECT_GT(caps.MaxVertexIndex, 0xFFFFu);
+  EXPECT_EQ(caps.MaxPointSize, 64.0f);
 }
 
 }  // namespace

@@ -66,18 +66,6 @@ int ClipAgainst(const VertexState& s, const ClipVertex* in, int n, ClipVertex* o
   return m;
 }
 
-Vertex ToBackend(const ClipVertex& v) {
-  Vertex r;
-  r.X = v.Screen[0];
-  r.Y = v.Screen[1];
-  r.Z = v.Screen[2];
-  r.Rhw = v.Screen[3];
-  r.Diffuse = v.Diffuse;
-  for (int slot = 0; slot < 2; ++slot)
-    for (int k = 0; k < 2; ++k) r.Tex[slot][k] = v.Tex[slot][k];
-  return r;
-}
-
 void Emit(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, std::vector<Vertex>& out) {
   if ((a.Code | b.Code | c.Code) == 0) {
     out.push_back(ToBackend(a));
@@ -89,6 +77,18 @@ void Emit(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, std::ve
 }
 
 }  // namespace
+
+Vertex ToBackend(const ClipVertex& v) {
+  Vertex r;
+  r.X = v.Screen[0];
+  r.Y = v.Screen[1];
+  r.Z = v.Screen[2];
+  r.Rhw = v.Screen[3];
+  r.Diffuse = v.Diffuse;
+  for (int slot = 0; slot < 2; ++slot)
+    for (int k = 0; k < 2; ++k) r.Tex[slot][k] = v.Tex[slot][k];
+  return r;
+}
 
 void AppendClippedTriangle(const VertexState& s, const ClipVertex& a, const ClipVertex& b,
                            const ClipVertex& c, std::vector<Vertex>& out) {

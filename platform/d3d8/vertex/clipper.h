@@ -10,6 +10,9 @@
 
 namespace qm::d3d8::vertex {
 
+// The back end's record of a vertex through the viewport (its Screen position).
+qm::raster::Vertex ToBackend(const ClipVertex& v);
+
 // Appends the back-end vertices of triangle (a, b, c): nothing, the triangle itself, or the
 // triangles of its clipped polygon, in the triangle's winding.
 void AppendClippedTriangle(const VertexState& state, const ClipVertex& a, const ClipVertex& b,

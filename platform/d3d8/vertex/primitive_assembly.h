@@ -41,6 +41,11 @@ inline uint64_t TriangleVertexCount(D3DPRIMITIVETYPE type, UINT primitives) {
   }
 }
 
+// Vertices a draw of primitives reads: TriangleVertexCount's, and one a point; 0 for lines.
+inline uint64_t PrimitiveVertexCount(D3DPRIMITIVETYPE type, UINT primitives) {
+  return type == D3DPT_POINTLIST ? primitives : TriangleVertexCount(type, primitives);
+}
+
 // Calls triangle(a, b, c, flat) for each triangle, in order. Odd triangles of a strip have their
 // first two vertices swapped, so that every triangle of a consistently wound strip has its
 // winding. flat is the vertex whose colours SHADEMODE FLAT gives the whole triangle: the first

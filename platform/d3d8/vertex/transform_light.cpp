@@ -326,7 +326,7 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
   const bool hasSpecular = layout.SpecularOffset >= 0;
   const bool blended = s.BlendMatrices > 1 || s.IndexedBlend;
   const bool generates = s.TexGeneration[0] != 0 || s.TexGeneration[1] != 0;
-  const bool needCamera = s.Lighting || s.PlaneCount > 0 || blended || generates;
+  const bool needCamera = s.Lighting || s.PlaneCount > 0 || blended || generates || s.Distances;
   const Color4 material[4] = {Constant(s.Material.Diffuse), Constant(s.Material.Ambient),
                               Constant(s.Material.Specular), Constant(s.Material.Emissive)};
   const Color4 black{};
@@ -412,6 +412,8 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
     for (int j = 0; j < 4; ++j) _mm_store_ps(positions[j], clip[j].V);
     for (int j = 0; j < 4; ++j) _mm_store_ps(positions[4 + j], screen[j].V);
     for (int k = 0; k < s.PlaneCount; ++k) _mm_store_ps(planeDistances[k], distances[k].V);
+    alignas(16) float distanceLanes[4];
+    if (s.Distances) _mm_store_ps(distanceLanes, Sqrt(Dot(camera, camera)).V);
     alignas(16) float cameraLanes[6][4];
     if (generates) {
       const F4 parts[6] = {camera.X, camera.Y, camera.Z, normal.X, normal.Y, normal.Z};
@@ -425,6 +427,7 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
         o.Screen[j] = positions[4 + j][i];
       }
       o.Diffuse = diffuse[i];
+      o.Distance = s.Distances ? distanceLanes[i] : 0.0f;
       o.Specular = specular[i];
       uint32_t code = 0;
       if (nearBits & (1 << i)) code |= ClipNear;

@@ -23,6 +23,7 @@ struct ClipVertex {
   uint32_t Diffuse, Specular;  // ARGB
   float Tex[2][2];  // the two coordinate sets the back end reads
   float PlaneDistance[MaxUserClipPlanes];
+  float Distance;   // |camera-space position|, made only when VertexState::Distances
   uint32_t Code;
 };
 

@@ -163,6 +163,7 @@ void ResolveVertexState(const DeviceState& device, const FvfLayout& layout, Vert
              viewInverse.M[r][3] * p[3];
   }
 
+  s.Distances = false;
   s.Lighting = rs[D3DRS_LIGHTING] != FALSE;
   s.NormalizeNormals = rs[D3DRS_NORMALIZENORMALS] != FALSE;
   s.LocalViewer = rs[D3DRS_LOCALVIEWER] != FALSE;

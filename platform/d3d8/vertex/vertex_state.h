@@ -57,6 +57,8 @@ struct VertexState {
   // User clip planes, in camera space; a point is kept where plane . (x, y, z, 1) >= 0.
   int PlaneCount = 0;
   float Planes[MaxUserClipPlanes][4]{};
+  // Camera-space distances for point scaling (ClipVertex::Distance).
+  bool Distances = false;
   // Lighting.
   bool Lighting = false;
   bool NormalizeNormals = false;
