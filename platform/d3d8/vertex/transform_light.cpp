@@ -407,10 +407,10 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
       planeBits[k] = _mm_movemask_ps(_mm_cmpnge_ps(distances[k].V, _mm_setzero_ps()));
     }
 
-    alignas(16) float positions[8][4];
+    // Positions transposed to one register a vertex: clip[i] and screen[i] then hold vertex i.
+    _MM_TRANSPOSE4_PS(clip[0].V, clip[1].V, clip[2].V, clip[3].V);
+    _MM_TRANSPOSE4_PS(screen[0].V, screen[1].V, screen[2].V, screen[3].V);
     alignas(16) float planeDistances[MaxUserClipPlanes][4];
-    for (int j = 0; j < 4; ++j) _mm_store_ps(positions[j], clip[j].V);
-    for (int j = 0; j < 4; ++j) _mm_store_ps(positions[4 + j], screen[j].V);
     for (int k = 0; k < s.PlaneCount; ++k) _mm_store_ps(planeDistances[k], distances[k].V);
     alignas(16) float distanceLanes[4];
     if (s.Distances) _mm_store_ps(distanceLanes, Sqrt(Dot(camera, camera)).V);
@@ -422,10 +422,8 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
     const int valid = static_cast<int>(std::min<size_t>(4, count - first));
     for (int i = 0; i < valid; ++i) {
       ClipVertex& o = out[first + i];
-      for (int j = 0; j < 4; ++j) {
-        o.Clip[j] = positions[j][i];
-        o.Screen[j] = positions[4 + j][i];
-      }
+      _mm_storeu_ps(o.Clip, clip[i].V);
+      _mm_storeu_ps(o.Screen, screen[i].V);
       o.Diffuse = diffuse[i];
       o.Distance = s.Distances ? distanceLanes[i] : 0.0f;
       o.Specular = specular[i];
