@@ -18,6 +18,10 @@ namespace qm::d3d8 {
 
 namespace {
 
+// The most vertices an indexed draw may span: the caps' MaxVertexIndex + 1. It bounds what a draw
+// from user memory, whose size the device cannot see, makes the vertex stage process.
+constexpr UINT MaxIndexedVertices = 0x100000;
+
 // True when every index of the draw names one of the numVertices vertices from MinIndex.
 bool IndicesInRange(const vertex::IndexSource& indices, uint64_t count, UINT numVertices) {
   for (uint64_t k = 0; k < count; ++k) {
@@ -150,7 +154,8 @@ void Device::RouteTexCoords() {
 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices,
                                      UINT startIndex, UINT primitives) {
-  if (!InScene || primitives == 0 || primitives > 0xFFFFF || numVertices == 0 || !BackBuffer)
+  if (!InScene || primitives == 0 || primitives > 0xFFFFF || numVertices == 0 ||
+      numVertices > MaxIndexedVertices || !BackBuffer)
     return D3DERR_INVALIDCALL;
   const uint64_t count = vertex::PrimitiveVertexCount(type, primitives);
   if (count == 0) return D3DERR_INVALIDCALL;
@@ -178,7 +183,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UIN
                                        UINT primitives, CONST void* indexData, D3DFORMAT indexFormat,
                                        CONST void* vertexData, UINT stride) {
   if (!InScene || !indexData || !vertexData || primitives == 0 || primitives > 0xFFFFF ||
-      numVertices == 0 || !BackBuffer)
+      numVertices == 0 || numVertices > MaxIndexedVertices || !BackBuffer)
     return D3DERR_INVALIDCALL;
   if (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) return D3DERR_INVALIDCALL;
   const uint64_t count = vertex::PrimitiveVertexCount(type, primitives);

@@ -417,6 +417,10 @@ TEST_F(VertexPipelineTest, IndexedDrawsReadTheirVerticesThroughTheIndices) {
   EXPECT_EQ(Device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, 3, 2, strip, D3DFMT_INDEX16, corners,
                                            sizeof(ColorVertex)),
             D3DERR_INVALIDCALL);
+  // More vertices than the caps' MaxVertexIndex allows is refused before any is read.
+  EXPECT_EQ(Device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLESTRIP, 1, 0x7FFFFFFF, 2, strip, D3DFMT_INDEX16, corners,
+                                           sizeof(ColorVertex)),
+            D3DERR_INVALIDCALL);
   ASSERT_EQ(Device->EndScene(), D3D_OK);
   EXPECT_EQ(Pixel(1, 1), 0x00FF00u);
   EXPECT_EQ(Pixel(62, 30), 0x00FF00u);

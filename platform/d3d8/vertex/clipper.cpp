@@ -17,7 +17,9 @@ namespace {
 
 using qm::raster::Vertex;
 
-// Polygons grow by at most one vertex per plane: 3 + 2 + 6.
+// A convex polygon grows by at most one vertex per plane: 3 + 2 + 6. Rounded cuts of a nearly
+// flat polygon, or positions that are not numbers, can make a pass add more; such a polygon is
+// dropped rather than overrun (it covers no pixel anyway).
 constexpr int MaxPolygon = 3 + 2 + MaxUserClipPlanes;
 
 float Distance(const ClipVertex& v, int plane) {
@@ -51,7 +53,8 @@ ClipVertex Cut(const VertexState& s, const ClipVertex& a, const ClipVertex& b, f
   return v;
 }
 
-// One Sutherland-Hodgman pass: the part of the polygon where Distance(plane) >= 0.
+// One Sutherland-Hodgman pass: the part of the polygon where Distance(plane) >= 0; 0 when it
+// would not fit in MaxPolygon vertices.
 int ClipAgainst(const VertexState& s, const ClipVertex* in, int n, ClipVertex* out, int plane) {
   int m = 0;
   for (int i = 0; i < n; ++i) {
@@ -59,6 +62,7 @@ int ClipAgainst(const VertexState& s, const ClipVertex* in, int n, ClipVertex* o
     const ClipVertex& q = in[(i + 1) % n];
     const float dp = Distance(p, plane), dq = Distance(q, plane);
     const bool pIn = dp >= 0.0f, qIn = dq >= 0.0f;
+    if (m + 2 > MaxPolygon) return 0;
     if (pIn) out[m++] = p;
     if (pIn && !qIn) out[m++] = Cut(s, p, q, dp / (dp - dq), s.PlaneCount);
     else if (!pIn && qIn) out[m++] = Cut(s, q, p, dq / (dq - dp), s.PlaneCount);
