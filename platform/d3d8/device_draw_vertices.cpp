@@ -129,7 +129,7 @@ HRESULT Device::DrawPoints(UINT points, const FvfLayout& layout, const uint8_t* 
       const uint32_t k = indices(i);
       const vertex::ClipVertex& v = Processed[k];
       // The centre decides: outside the near or far plane or a user plane, no point.
-      if (v.Code & ~vertex::ClipScreen) continue;
+      if (v.Code & vertex::ClipCut) continue;
       vertex::AppendPointSquare(vertex::ToBackend(v), vertex::PointSizeOf(rules, ownSize(k), v.Distance),
                                 rules.Sprite, Vertices);
     }
@@ -207,10 +207,9 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UIN
 
 // ProcessVertices writes what the vertex stage makes of the source vertices into a buffer of
 // pre-transformed vertices: the screen position (the clip-space position for a vertex outside the
-// near or far plane or a user plane, which the draw would have cut), the lit colours, and the
-// coordinate sets of stages 0 and 1 in the destination's sets 0 and 1. With
-// D3DPV_DONOTCOPYDATA, colours are written only when lighting made them and coordinate sets
-// are left as they are.
+// view volume or a user plane), the lit colours, and the coordinate sets of stages 0 and 1 in the
+// destination's sets 0 and 1. With D3DPV_DONOTCOPYDATA, colours are written only when lighting
+// made them and coordinate sets are left as they are.
 HRESULT Device::ProcessVertices(UINT srcStart, UINT destIndex, UINT vertexCount,
                                 IDirect3DVertexBuffer8* destBuffer, DWORD flags) {
   if (!destBuffer || vertexCount == 0 || (flags & ~static_cast<DWORD>(D3DPV_DONOTCOPYDATA)))
@@ -242,7 +241,7 @@ HRESULT Device::ProcessVertices(UINT srcStart, UINT destIndex, UINT vertexCount,
   const bool copy = !(flags & D3DPV_DONOTCOPYDATA);
   const bool colours = copy || VertexStage.Lighting;
   uint8_t* out = dest->MutableData() + static_cast<uint64_t>(destIndex) * target.Size;
-  const uint32_t outside = ~vertex::ClipScreen;
+  const uint32_t outside = ~vertex::ClipScreen;  // the cut planes and the sides
   for (UINT i = 0; i < vertexCount; ++i, out += target.Size) {
     const vertex::ClipVertex& v = Processed[i];
     std::memcpy(out, (v.Code & outside) ? v.Clip : v.Screen, 16);

@@ -6,7 +6,8 @@
 // - The sides of the volume are not cut: x and y go to the screen-space guard band
 //   (guard_band.h), which cuts only what reaches beyond it. Pixels outside the viewport are
 //   never drawn, so the image is the one a cut at the sides would give.
-// - A triangle wholly outside one plane is dropped before any cut.
+// - A triangle wholly outside one plane, or one side of the view volume, is dropped before any
+//   cut.
 #include "platform/d3d8/vertex/clipper.h"
 
 #include "platform/d3d8/guard_band.h"
@@ -71,7 +72,7 @@ int ClipAgainst(const VertexState& s, const ClipVertex* in, int n, ClipVertex* o
 }
 
 void Emit(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, std::vector<Vertex>& out) {
-  if ((a.Code | b.Code | c.Code) == 0) {
+  if (((a.Code | b.Code | c.Code) & ClipScreen) == 0) {
     out.push_back(ToBackend(a));
     out.push_back(ToBackend(b));
     out.push_back(ToBackend(c));
@@ -96,12 +97,13 @@ Vertex ToBackend(const ClipVertex& v) {
 
 void AppendClippedTriangle(const VertexState& s, const ClipVertex& a, const ClipVertex& b,
                            const ClipVertex& c, std::vector<Vertex>& out) {
+  // Wholly outside one boundary (a side included): nothing to draw.
+  if ((a.Code & b.Code & c.Code & ~ClipScreen) != 0) return;
   const uint32_t any = a.Code | b.Code | c.Code;
-  if ((any & ~ClipScreen) == 0) {
+  if ((any & ClipCut) == 0) {
     Emit(a, b, c, out);
     return;
   }
-  if ((a.Code & b.Code & c.Code & ~ClipScreen) != 0) return;
   ClipVertex bufferA[MaxPolygon], bufferB[MaxPolygon];
   bufferA[0] = a;
   bufferA[1] = b;

@@ -398,6 +398,9 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
     ScreenLanes(s, clip[0], clip[1], clip[2], clip[3], screen, &plain);
     const int nearBits = _mm_movemask_ps(_mm_cmpnge_ps(clip[2].V, _mm_setzero_ps()));
     const int farBits = _mm_movemask_ps(_mm_cmpnle_ps(clip[2].V, clip[3].V));
+    const F4 negativeW = -clip[3];
+    const int leftBits = MaskBits(Less(clip[0], negativeW)), rightBits = MaskBits(Greater(clip[0], clip[3]));
+    const int bottomBits = MaskBits(Less(clip[1], negativeW)), topBits = MaskBits(Greater(clip[1], clip[3]));
     const int plainBits = MaskBits(plain);
     F4 distances[MaxUserClipPlanes];
     int planeBits[MaxUserClipPlanes];
@@ -430,6 +433,10 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
       uint32_t code = 0;
       if (nearBits & (1 << i)) code |= ClipNear;
       if (farBits & (1 << i)) code |= ClipFar;
+      if (leftBits & (1 << i)) code |= ClipLeft;
+      if (rightBits & (1 << i)) code |= ClipRight;
+      if (bottomBits & (1 << i)) code |= ClipBottom;
+      if (topBits & (1 << i)) code |= ClipTop;
       if (!(plainBits & (1 << i))) code |= ClipScreen;
       for (int k = 0; k < s.PlaneCount; ++k) {
         o.PlaneDistance[k] = planeDistances[k][i];

@@ -14,7 +14,12 @@ namespace qm::d3d8::vertex {
 inline constexpr uint32_t ClipNear = 1;          // z < 0
 inline constexpr uint32_t ClipFar = 2;           // z > w
 inline constexpr uint32_t ClipPlane0 = 4;        // user plane i: ClipPlane0 << i
+// Beyond a side of the view volume (x < -w, x > w, y < -w, y > w): only for dropping triangles
+// wholly outside one side; the sides are never cut.
+inline constexpr uint32_t ClipLeft = 1u << 8, ClipRight = 1u << 9, ClipBottom = 1u << 10, ClipTop = 1u << 11;
 inline constexpr uint32_t ClipScreen = 1u << 12;  // screen position beyond the guard band, or not a number
+// The boundaries clipping cuts at: near, far and the six user planes.
+inline constexpr uint32_t ClipCut = ClipNear | ClipFar | (0x3Fu * ClipPlane0);
 
 // A vertex after transform and lighting.
 struct ClipVertex {
