@@ -133,6 +133,115 @@ void SetColour(GLenum light, GLenum what, const D3DCOLORVALUE& c) {
 
 }  // namespace
 
+// Per-vertex lighting, read back in feedback mode. Here camera space is mirrored in z on its way
+// to OpenGL's eye space (modelview World . View . F, projection F . Projection . C, lights under
+// View . F), so that the viewer OpenGL puts at infinity on its +z axis is Direct3D's at (0, 0, -1)
+// of camera space; every dot product of the lighting equation is unchanged by the mirror.
+std::vector<int64_t> GlRenderer::Light(const Scene& s) {
+  Gl->Resize(s.Width, s.Height);
+  Gl->BindFramebuffer(GL_FRAMEBUFFER, Gl->Framebuffer);
+  glViewport(0, 0, s.Width, s.Height);
+  glDisable(GL_TEXTURE_2D);
+  for (GLenum gen : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R}) glDisable(gen);
+  D3DMATRIX mirror{}, depth{}, viewMirrored, projection, modelview;
+  mirror._11 = mirror._22 = mirror._44 = 1;
+  mirror._33 = -1;
+  depth._11 = depth._22 = depth._44 = 1;
+  depth._33 = 2;
+  depth._43 = -1;
+  Multiply(mirror, s.Projection, &projection);
+  Multiply(projection, depth, &projection);
+  Multiply(s.View, mirror, &viewMirrored);
+  Multiply(s.World, viewMirrored, &modelview);
+  glMatrixMode(GL_PROJECTION);
+  glLoadMatrixf(&projection.m[0][0]);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixf(&viewMirrored.m[0][0]);
+  for (int i = 0; i < 8; ++i) glDisable(GL_LIGHT0 + i);
+  for (size_t i = 0; i < s.Lights.size(); ++i) {
+    const D3DLIGHT8& l = s.Lights[i];
+    const GLenum light = GL_LIGHT0 + static_cast<GLenum>(i);
+    glEnable(light);
+    SetColour(light, GL_DIFFUSE, l.Diffuse);
+    SetColour(light, GL_AMBIENT, l.Ambient);
+    SetColour(light, GL_SPECULAR, l.Specular);
+    const bool directional = l.Type == D3DLIGHT_DIRECTIONAL;
+    const GLfloat position[4] = {directional ? -l.Direction.x : l.Position.x, directional ? -l.Direction.y : l.Position.y,
+                                 directional ? -l.Direction.z : l.Position.z, directional ? 0.0f : 1.0f};
+    glLightfv(light, GL_POSITION, position);
+    glLightf(light, GL_CONSTANT_ATTENUATION, directional ? 1 : l.Attenuation0);
+    glLightf(light, GL_LINEAR_ATTENUATION, directional ? 0 : l.Attenuation1);
+    glLightf(light, GL_QUADRATIC_ATTENUATION, directional ? 0 : l.Attenuation2);
+    const GLfloat direction[3] = {l.Direction.x, l.Direction.y, l.Direction.z};
+    glLightfv(light, GL_SPOT_DIRECTION, direction);
+    glLightf(light, GL_SPOT_CUTOFF, l.Type == D3DLIGHT_SPOT ? l.Phi * 0.5f * 57.29577951f : 180.0f);
+    glLightf(light, GL_SPOT_EXPONENT, 0);
+  }
+  for (int i = 0; i < 6; ++i) glDisable(GL_CLIP_PLANE0 + i);
+  glLoadMatrixf(&modelview.m[0][0]);
+  glEnable(GL_LIGHTING);
+  const GLfloat ambient[4] = {static_cast<float>((s.Ambient >> 16) & 0xFF) / 255.0f,
+                              static_cast<float>((s.Ambient >> 8) & 0xFF) / 255.0f,
+                              static_cast<float>(s.Ambient & 0xFF) / 255.0f, 1};
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, s.LocalViewer ? GL_TRUE : GL_FALSE);
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+  glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SINGLE_COLOR);
+  const D3DMATERIAL8& m = s.Material;
+  const GLfloat diffuse[4] = {m.Diffuse.r, m.Diffuse.g, m.Diffuse.b, m.Diffuse.a};
+  const GLfloat matAmbient[4] = {m.Ambient.r, m.Ambient.g, m.Ambient.b, m.Ambient.a};
+  const GLfloat emissive[4] = {m.Emissive.r, m.Emissive.g, m.Emissive.b, m.Emissive.a};
+  const GLfloat specular[4] = {m.Specular.r, m.Specular.g, m.Specular.b, m.Specular.a};
+  glDisable(GL_COLOR_MATERIAL);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, matAmbient);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emissive);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+  glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, m.Power);
+  if (s.DiffuseFromVertex) {
+    glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+  }
+  if (s.NormalizeNormals) glEnable(GL_NORMALIZE);
+  else glDisable(GL_NORMALIZE);
+
+  // Each vertex a point, tagged with its number; a point outside the view volume leaves its
+  // tag alone in the buffer.
+  std::vector<GLfloat> feedback(s.Vertices.size() * 10 + 16);
+  glFeedbackBuffer(static_cast<GLsizei>(feedback.size()), GL_3D_COLOR, feedback.data());
+  glRenderMode(GL_FEEDBACK);
+  for (size_t i = 0; i < s.Vertices.size(); ++i) {
+    const SceneVertex& v = s.Vertices[i];
+    glPassThrough(static_cast<GLfloat>(i));
+    glBegin(GL_POINTS);
+    glColor4ub(static_cast<GLubyte>(v.color >> 16), static_cast<GLubyte>(v.color >> 8),
+               static_cast<GLubyte>(v.color), static_cast<GLubyte>(v.color >> 24));
+    glNormal3f(v.nx, v.ny, v.nz);
+    glVertex3f(v.x, v.y, v.z);
+    glEnd();
+  }
+  const GLint values = glRenderMode(GL_RENDER);
+  std::vector<int64_t> colours(s.Vertices.size(), -1);
+  int64_t current = -1;
+  for (GLint k = 0; k < values;) {
+    const GLint token = static_cast<GLint>(feedback[static_cast<size_t>(k)]);
+    if (token == GL_PASS_THROUGH_TOKEN) {
+      current = static_cast<int64_t>(feedback[static_cast<size_t>(k) + 1]);
+      k += 2;
+    } else if (token == GL_POINT_TOKEN) {
+      const GLfloat* c = &feedback[static_cast<size_t>(k) + 4];
+      auto byte = [](GLfloat x) { return static_cast<int64_t>(std::lround(std::fmin(std::fmax(x, 0.0f), 1.0f) * 255)); };
+      if (current >= 0 && current < static_cast<int64_t>(colours.size()))
+        colours[static_cast<size_t>(current)] = byte(c[3]) << 24 | byte(c[0]) << 16 | byte(c[1]) << 8 | byte(c[2]);
+      k += 8;
+    } else {
+      break;  // nothing else is drawn
+    }
+  }
+  glDisable(GL_LIGHTING);
+  return colours;
+}
+
 std::vector<uint32_t> GlRenderer::Draw(const Scene& s) {
   Gl->Resize(s.Width, s.Height);
   Gl->BindFramebuffer(GL_FRAMEBUFFER, Gl->Framebuffer);
@@ -281,8 +390,20 @@ std::vector<uint32_t> GlRenderer::Draw(const Scene& s) {
   if (s.Flat)
     for (size_t t = 0; t * 3 < triangles.size(); ++t)
       if (FlatVertexOf(s, t) == 1) std::rotate(triangles.begin() + 3 * t, triangles.begin() + 3 * t + 1, triangles.begin() + 3 * t + 3);
+  // Triangles with two vertices at one place draw nothing on either side; they are left out,
+  // because after one of them Mesa's immediate mode was seen to drop the triangles before it.
+  auto same = [&](uint32_t a, uint32_t b) {
+    const SceneVertex &p = s.Vertices[a], &q = s.Vertices[b];
+    return p.x == q.x && p.y == q.y && p.z == q.z;
+  };
+  std::vector<uint32_t> drawn;
+  for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+    const uint32_t a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
+    if (same(a, b) || same(b, c) || same(a, c)) continue;
+    drawn.insert(drawn.end(), {a, b, c});
+  }
   glBegin(GL_TRIANGLES);
-  for (uint32_t k : triangles) {
+  for (uint32_t k : drawn) {
     const SceneVertex& v = s.Vertices[k];
     glColor4ub(static_cast<GLubyte>(v.color >> 16), static_cast<GLubyte>(v.color >> 8),
                static_cast<GLubyte>(v.color), static_cast<GLubyte>(v.color >> 24));

@@ -15,6 +15,9 @@ class GlRenderer {
   ~GlRenderer();
   // The picture as DrawWithDevice returns it: 0x00RRGGBB, rows from the top.
   std::vector<uint32_t> Draw(const Scene& scene);
+  // Every vertex lit with specular, as LightWithDevice gives them (0xAARRGGBB, diffuse and
+  // specular summed); -1 for a vertex OpenGL clipped away.
+  std::vector<int64_t> Light(const Scene& scene);
 
  private:
   GlRenderer() = default;

@@ -3,7 +3,7 @@
 // strips, fans, indices,
 // a texture with generated and transformed coordinates)
 // drawn on REF and through OpenGL's fixed-function pipeline on Mesa's CPU renderer, and on
-// HAL, which must match REF exactly.
+// HAL, which must match REF exactly; and the same scenes' vertices lit with specular.
 //
 // Tolerance: where both pictures give a pixel to the same triangle, its colour differs by at
 // most 2 levels per channel (Direct3D rounds lit colours to 8 bits at each vertex, OpenGL
@@ -182,6 +182,34 @@ TEST_F(OracleTest, RandomScenesMatchOpenGLAndHalMatchesRef) {
   std::printf("%u scenes: %d covered pixels, %d coverage ties, %d edge pixels beyond the tolerance, "
               "largest difference elsewhere %d levels\n",
               SceneCount, covered, ties, excursions, worst);
+}
+
+// Lit colours per vertex, specular included, against OpenGL's lighting read back in feedback
+// mode: at most 2 levels per channel. A vertex within rounding of a spot's hard cone edge is lit
+// by one and not the other; at most one vertex in 500 may differ so.
+TEST_F(OracleTest, LitVerticesMatchOpenGLsLightingWithSpecular) {
+  int compared = 0, cones = 0, worst = 0;
+  for (uint32_t seed = 1; seed <= SceneCount; ++seed) {
+    const Scene scene = MakeScene(seed);
+    const std::vector<DWORD> ref = LightWithDevice(Ref, scene);
+    const std::vector<int64_t> gl = Gl->Light(scene);
+    ASSERT_EQ(LightWithDevice(Hal, scene), ref);
+    for (size_t i = 0; i < ref.size(); ++i) {
+      if (gl[i] < 0) continue;
+      ++compared;
+      const int d = std::max(ChannelDifference(ref[i], static_cast<uint32_t>(gl[i])),
+                             std::abs(static_cast<int>(ref[i] >> 24) - static_cast<int>(gl[i] >> 24)));
+      if (d <= ChannelTolerance) {
+        worst = std::max(worst, d);
+        continue;
+      }
+      ++cones;
+      ASSERT_LE(cones, 1 + compared / 500) << "scene " << seed << ", vertex " << i << ": " << std::hex << ref[i]
+                                          << " against " << gl[i] << "\n" << Describe(scene);
+    }
+  }
+  std::printf("%d lit vertices: %d lit differently (cone edges), largest difference elsewhere %d levels\n",
+              compared, cones, worst);
 }
 
 }  // namespace

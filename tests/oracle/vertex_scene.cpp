@@ -88,6 +88,9 @@ Scene MakeScene(uint32_t seed) {
   s.Material.Diffuse = r.Colour(1.0f);
   s.Material.Ambient = r.Colour(1.0f);
   s.Material.Emissive = r.Colour(0.3f);
+  s.Material.Specular = r.Colour(1.0f);
+  s.Material.Power = r.Chance(0.2f) ? r.Uniform(0, 1) : r.Uniform(1, 100);
+  s.LocalViewer = r.Chance(0.5f);
   const int lights = r.Int(0, 3);
   for (int i = 0; i < lights; ++i) {
     D3DLIGHT8 l{};
@@ -95,6 +98,7 @@ Scene MakeScene(uint32_t seed) {
     l.Type = types[r.Int(0, 2)];
     l.Diffuse = r.Colour(1.0f);
     l.Ambient = r.Colour(0.3f);
+    l.Specular = r.Colour(1.0f);
     const D3DXVECTOR3 position = r.UnitVector() * r.Uniform(0.5f, 3.0f);
     const D3DXVECTOR3 direction = r.UnitVector();
     l.Position = position;
@@ -134,6 +138,8 @@ Scene MakeScene(uint32_t seed) {
   s.Textured = r.Chance(0.4f);
   if (s.Textured) {
     s.TexGeneration = r.Chance(0.5f) ? r.Int(1, 3) : 0;
+    // OpenGL's reflection map always takes the eye at the origin.
+    if (s.TexGeneration == 3) s.LocalViewer = true;
     s.TexTransformed = r.Chance(0.5f);
     s.TexMatrix = Identity();
     for (int i = 0; i < 4; ++i)
@@ -274,6 +280,64 @@ std::string Describe(const Scene& s) {
   return out;
 }
 
+namespace {
+// The vertex states of a scene (transforms, lights, material, lighting states).
+void SetVertexStates(IDirect3DDevice8* d, const Scene& s) {
+  d->SetRenderState(D3DRS_LIGHTING, s.Lighting);
+  d->SetRenderState(D3DRS_NORMALIZENORMALS, s.NormalizeNormals);
+  d->SetRenderState(D3DRS_AMBIENT, s.Ambient);
+  d->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, s.DiffuseFromVertex ? D3DMCS_COLOR1 : D3DMCS_MATERIAL);
+  d->SetRenderState(D3DRS_SPECULARMATERIALSOURCE, D3DMCS_MATERIAL);
+  d->SetRenderState(D3DRS_LOCALVIEWER, s.LocalViewer);
+  d->SetTransform(D3DTS_WORLD, &s.World);
+  d->SetTransform(D3DTS_VIEW, &s.View);
+  d->SetTransform(D3DTS_PROJECTION, &s.Projection);
+  d->SetMaterial(&s.Material);
+  for (DWORD i = 0; i < 8; ++i) d->LightEnable(i, i < s.Lights.size());
+  for (size_t i = 0; i < s.Lights.size(); ++i) d->SetLight(static_cast<DWORD>(i), &s.Lights[i]);
+}
+}  // namespace
+
+std::vector<DWORD> LightWithDevice(IDirect3DDevice8* d, const Scene& s) {
+  SetVertexStates(d, s);
+  d->SetRenderState(D3DRS_LIGHTING, TRUE);
+  d->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+  d->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+  const UINT count = static_cast<UINT>(s.Vertices.size());
+  struct Lit {
+    float x, y, z, rhw;
+    DWORD diffuse, specular;
+  };
+  IDirect3DVertexBuffer8* in = nullptr;
+  IDirect3DVertexBuffer8* out = nullptr;
+  d->CreateVertexBuffer(count * sizeof(SceneVertex), 0, SceneFvf, D3DPOOL_SYSTEMMEM, &in);
+  d->CreateVertexBuffer(count * sizeof(Lit), 0, D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR, D3DPOOL_SYSTEMMEM,
+                        &out);
+  BYTE* p = nullptr;
+  in->Lock(0, 0, &p, 0);
+  std::memcpy(p, s.Vertices.data(), count * sizeof(SceneVertex));
+  in->Unlock();
+  d->SetVertexShader(SceneFvf);
+  d->SetStreamSource(0, in, sizeof(SceneVertex));
+  d->ProcessVertices(0, 0, count, out, 0);
+  d->SetStreamSource(0, nullptr, 0);
+  d->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+  std::vector<DWORD> colours;
+  out->Lock(0, 0, &p, D3DLOCK_READONLY);
+  for (UINT i = 0; i < count; ++i) {
+    Lit v;
+    std::memcpy(&v, p + i * sizeof(Lit), sizeof(v));
+    DWORD sum = v.diffuse & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8)
+      sum |= std::min<DWORD>(((v.diffuse >> shift) & 0xFF) + ((v.specular >> shift) & 0xFF), 255) << shift;
+    colours.push_back(sum);
+  }
+  out->Unlock();
+  in->Release();
+  out->Release();
+  return colours;
+}
+
 std::vector<uint32_t> DrawWithDevice(IDirect3DDevice8* d, IDirect3DTexture8* texture, const Scene& s) {
   const D3DVIEWPORT8 full{0, 0, static_cast<DWORD>(s.Width), static_cast<DWORD>(s.Height), 0, 1};
   d->SetViewport(&full);
@@ -291,18 +355,9 @@ std::vector<uint32_t> DrawWithDevice(IDirect3DDevice8* d, IDirect3DTexture8* tex
   d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, s.TexTransformed ? D3DTTFF_COUNT2 : D3DTTFF_DISABLE);
   d->SetTransform(D3DTS_TEXTURE0, &s.TexMatrix);
   d->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-  d->SetRenderState(D3DRS_LIGHTING, s.Lighting);
-  d->SetRenderState(D3DRS_NORMALIZENORMALS, s.NormalizeNormals);
-  d->SetRenderState(D3DRS_AMBIENT, s.Ambient);
-  d->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, s.DiffuseFromVertex ? D3DMCS_COLOR1 : D3DMCS_MATERIAL);
+  SetVertexStates(d, s);
   d->SetRenderState(D3DRS_CULLMODE, s.CullMode);
   d->SetRenderState(D3DRS_SHADEMODE, s.Flat ? D3DSHADE_FLAT : D3DSHADE_GOURAUD);
-  d->SetTransform(D3DTS_WORLD, &s.World);
-  d->SetTransform(D3DTS_VIEW, &s.View);
-  d->SetTransform(D3DTS_PROJECTION, &s.Projection);
-  d->SetMaterial(&s.Material);
-  for (DWORD i = 0; i < 8; ++i) d->LightEnable(i, i < s.Lights.size());
-  for (size_t i = 0; i < s.Lights.size(); ++i) d->SetLight(static_cast<DWORD>(i), &s.Lights[i]);
   DWORD planes = 0;
   for (size_t i = 0; i < s.Planes.size(); ++i) {
     d->SetClipPlane(static_cast<DWORD>(i), s.Planes[i].data());

@@ -46,6 +46,9 @@ struct Scene {
   std::vector<uint16_t> Indices;  // empty: not indexed
   // Stage 0 modulates the texture with the diffuse colour. Its coordinates are the vertex's or
   // generated (TexGeneration: D3DTSS_TCI_* >> 16), then maybe through TexMatrix.
+  // Specular lighting (lights' and material's specular colours, Power), compared per vertex
+  // only: the pictures leave it out (SPECULARENABLE FALSE), as the pixel side adds no specular.
+  bool LocalViewer = true;
   bool Textured = false;
   int TexGeneration = 0;
   bool TexTransformed = false;
@@ -66,6 +69,11 @@ DWORD CoverageColour(size_t triangle);
 
 // Draws the scene on a device whose back buffer is scene-sized and returns it, 0x00RRGGBB,
 // rows from the top.
+// The lit colours of every vertex as ProcessVertices makes them with SPECULARENABLE, diffuse and
+// specular added as the pixel side would (saturated), 0xAARRGGBB; with each vertex's clip-space
+// position (w) to tell which OpenGL keeps.
+std::vector<DWORD> LightWithDevice(IDirect3DDevice8* device, const Scene& scene);
+
 // The texture is the device's TextureTexel texture (made with MakeSceneTexture).
 std::vector<uint32_t> DrawWithDevice(IDirect3DDevice8* device, IDirect3DTexture8* texture, const Scene& scene);
 IDirect3DTexture8* MakeSceneTexture(IDirect3DDevice8* device);
