@@ -334,6 +334,10 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
   const int size = static_cast<int>(layout.Size);
   const bool widePosition = 16 <= size;
   const bool wideNormal = hasNormal && layout.NormalOffset + 16 <= size;
+  // Neither slot has coordinates to read or make: both are (0, 0) whatever the texture matrices.
+  bool noCoordinates = true;
+  for (int slot = 0; slot < 2; ++slot)
+    if (s.TexCoordSet[slot] >= 0 || s.TexGeneration[slot] != 0 || s.TexTransformed[slot]) noCoordinates = false;
   for (size_t first = 0; first < count; first += 4) {
     Step step;
     for (int i = 0; i < 4; ++i) step.P[i] = data + std::min(first + i, count - 1) * stride;
@@ -396,19 +400,25 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
     // Clip codes and the screen.
     F4 screen[4], plain;
     ScreenLanes(s, clip[0], clip[1], clip[2], clip[3], screen, &plain);
-    const int nearBits = _mm_movemask_ps(_mm_cmpnge_ps(clip[2].V, _mm_setzero_ps()));
-    const int farBits = _mm_movemask_ps(_mm_cmpnle_ps(clip[2].V, clip[3].V));
+    // The clip codes of the four, each boundary's mask and-ed with its bit.
     const F4 negativeW = -clip[3];
-    const int leftBits = MaskBits(Less(clip[0], negativeW)), rightBits = MaskBits(Greater(clip[0], clip[3]));
-    const int bottomBits = MaskBits(Less(clip[1], negativeW)), topBits = MaskBits(Greater(clip[1], clip[3]));
-    const int plainBits = MaskBits(plain);
+    auto bit = [](__m128 mask, uint32_t code) {
+      return _mm_and_si128(_mm_castps_si128(mask), _mm_set1_epi32(static_cast<int>(code)));
+    };
+    __m128i codes = _mm_or_si128(
+        _mm_or_si128(bit(_mm_cmpnge_ps(clip[2].V, _mm_setzero_ps()), ClipNear),
+                     bit(_mm_cmpnle_ps(clip[2].V, clip[3].V), ClipFar)),
+        _mm_or_si128(_mm_or_si128(bit(Less(clip[0], negativeW).V, ClipLeft), bit(Greater(clip[0], clip[3]).V, ClipRight)),
+                     _mm_or_si128(bit(Less(clip[1], negativeW).V, ClipBottom), bit(Greater(clip[1], clip[3]).V, ClipTop))));
+    codes = _mm_or_si128(codes, _mm_andnot_si128(_mm_castps_si128(plain.V), _mm_set1_epi32(static_cast<int>(ClipScreen))));
     F4 distances[MaxUserClipPlanes];
-    int planeBits[MaxUserClipPlanes];
     for (int k = 0; k < s.PlaneCount; ++k) {
       const float* q = s.Planes[k];
       distances[k] = camera.X * F4(q[0]) + camera.Y * F4(q[1]) + camera.Z * F4(q[2]) + F4(q[3]);
-      planeBits[k] = _mm_movemask_ps(_mm_cmpnge_ps(distances[k].V, _mm_setzero_ps()));
+      codes = _mm_or_si128(codes, bit(_mm_cmpnge_ps(distances[k].V, _mm_setzero_ps()), ClipPlane0 << k));
     }
+    alignas(16) uint32_t codeLanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(codeLanes), codes);
 
     // Positions transposed to one register a vertex: clip[i] and screen[i] then hold vertex i.
     _MM_TRANSPOSE4_PS(clip[0].V, clip[1].V, clip[2].V, clip[3].V);
@@ -430,19 +440,12 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
       o.Diffuse = diffuse[i];
       o.Distance = s.Distances ? distanceLanes[i] : 0.0f;
       o.Specular = specular[i];
-      uint32_t code = 0;
-      if (nearBits & (1 << i)) code |= ClipNear;
-      if (farBits & (1 << i)) code |= ClipFar;
-      if (leftBits & (1 << i)) code |= ClipLeft;
-      if (rightBits & (1 << i)) code |= ClipRight;
-      if (bottomBits & (1 << i)) code |= ClipBottom;
-      if (topBits & (1 << i)) code |= ClipTop;
-      if (!(plainBits & (1 << i))) code |= ClipScreen;
-      for (int k = 0; k < s.PlaneCount; ++k) {
-        o.PlaneDistance[k] = planeDistances[k][i];
-        if (planeBits[k] & (1 << i)) code |= ClipPlane0 << k;
+      for (int k = 0; k < s.PlaneCount; ++k) o.PlaneDistance[k] = planeDistances[k][i];
+      o.Code = codeLanes[i];
+      if (noCoordinates) {
+        o.Tex[0][0] = o.Tex[0][1] = o.Tex[1][0] = o.Tex[1][1] = 0.0f;
+        continue;
       }
-      o.Code = code;
       for (int slot = 0; slot < 2; ++slot) {
         float t[4];
         if (s.TexGeneration[slot] != 0) {
