@@ -803,6 +803,9 @@ typedef enum _D3DCUBEMAP_FACES {
 #define D3DLOCK_NOSYSLOCK 0x00000800L
 #define D3DLOCK_NO_DIRTY_UPDATE 0x00008000L
 
+// ProcessVertices flags.
+#define D3DPV_DONOTCOPYDATA (1 << 0)
+
 typedef struct _D3DVERTEXBUFFER_DESC {
   D3DFORMAT Format;
   D3DRESOURCETYPE Type;

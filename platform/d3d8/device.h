@@ -6,7 +6,9 @@
 //   device_states.cpp       render and texture-stage states, transforms, lights, material,
 //                           viewport, textures, shaders, the stream source
 //   device_state_blocks.cpp state blocks
-//   device_draw.cpp         scenes, Clear, DrawPrimitive
+//   device_draw.cpp         scenes, Clear, DrawPrimitive of pre-transformed vertices
+//   device_draw_vertices.cpp untransformed vertices through the vertex stage, indexed drawing,
+//                           ProcessVertices
 //   device_unsupported.cpp  the calls this system never makes, refused cleanly
 #pragma once
 
@@ -17,6 +19,9 @@
 #include "platform/d3d8/raster/backend.h"
 #include "platform/d3d8/render_states.h"
 #include "platform/d3d8/state_block.h"
+#include "platform/d3d8/vertex/primitive_assembly.h"
+#include "platform/d3d8/vertex/transform_light.h"
+#include "platform/d3d8/vertex/vertex_state.h"
 
 #include <d3d8.h>
 
@@ -31,6 +36,7 @@ class Surface;
 class Texture;
 class TrackedResource;
 class VertexBuffer;
+class IndexBuffer;
 
 // Transform slots: VIEW, PROJECTION, TEXTURE0..7, then the 256 world matrices.
 inline constexpr DWORD TransformSlots = 2 + 8 + 256;
@@ -62,6 +68,8 @@ struct DeviceState {
   DWORD PixelShader;
   VertexBuffer* Stream;  // counted
   UINT Stride;
+  IndexBuffer* Indices;  // counted
+  UINT BaseVertexIndex;
 };
 
 class Device final : public IDirect3DDevice8 {
@@ -233,6 +241,7 @@ class Device final : public IDirect3DDevice8 {
   void ReleaseBindings();
   void ApplyTexture(DWORD stage, IDirect3DBaseTexture8* texture);
   void ApplyStream(VertexBuffer* buffer, UINT stride);
+  void ApplyIndices(IndexBuffer* buffer, UINT baseVertexIndex);
   // device_state_blocks.cpp
   void CaptureInto(StateBlock& block);
   void ApplyFrom(const StateBlock& block);
@@ -246,7 +255,22 @@ class Device final : public IDirect3DDevice8 {
   HRESULT DrawVertices(D3DPRIMITIVETYPE type, UINT count, const FvfLayout& layout, const uint8_t* data,
                        UINT stride);
   HRESULT DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT count, const FvfLayout& layout, const uint8_t* data,
-                          UINT stride);
+                          UINT stride, size_t vertexCount, const vertex::IndexSource& indices);
+  // device_draw_vertices.cpp
+  // Draws primitives whose vertices are the vertexCount vertices at data, through indices.
+  HRESULT DrawAny(D3DPRIMITIVETYPE type, UINT primitives, const FvfLayout& layout,
+                  const uint8_t* data, UINT stride, size_t vertexCount,
+                  const vertex::IndexSource& indices);
+  HRESULT DrawThroughVertexStage(D3DPRIMITIVETYPE type, UINT primitives, const FvfLayout& layout,
+                                 const uint8_t* data, UINT stride, size_t vertexCount,
+                                 const vertex::IndexSource& indices);
+  HRESULT DrawPoints(UINT points, const FvfLayout& layout, const uint8_t* data, UINT stride,
+                     size_t vertexCount, const vertex::IndexSource& indices);
+  // Sends each stage to the coordinate slot the vertex stage filled for it (after ResolveDrawState).
+  void RouteTexCoords();
+  // Resolves the vertex stage's state for the layout; false when the states and the layout do
+  // not go together (blend weights the vertices do not carry).
+  bool ResolveVertexStage(const FvfLayout& layout);
 
   ObjectCounter Counter;
   Direct3D8* D3D;  // counted
@@ -291,6 +315,8 @@ class Device final : public IDirect3DDevice8 {
   qm::raster::DrawState Draw;
   std::vector<qm::raster::Vertex> Vertices;
   std::vector<qm::raster::Vertex> ClipScratch;
+  vertex::VertexState VertexStage;
+  std::vector<vertex::ClipVertex> Processed;
   std::vector<qm::raster::Rect> ClearRects;
 };
 

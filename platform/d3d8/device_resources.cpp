@@ -5,6 +5,7 @@
 #include "platform/d3d8/faults.h"
 #include "platform/d3d8/formats.h"
 #include "platform/d3d8/fvf.h"
+#include "platform/d3d8/index_buffer.h"
 #include "platform/d3d8/surface.h"
 #include "platform/d3d8/texture.h"
 #include "platform/d3d8/vertex_buffer.h"
@@ -65,6 +66,25 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
   hr = VertexBuffer::Make(this, length, usage, fvf, pool, &vb);
   if (FAILED(hr)) return hr;
   *out = vb;
+  return D3D_OK;
+}
+
+HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                  IDirect3DIndexBuffer8** out) {
+  if (!out) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  if (length == 0 || !KnownPool(pool)) return D3DERR_INVALIDCALL;
+  if (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) return D3DERR_INVALIDCALL;
+  const DWORD known = D3DUSAGE_WRITEONLY | D3DUSAGE_SOFTWAREPROCESSING | D3DUSAGE_DONOTCLIP |
+                      D3DUSAGE_POINTS | D3DUSAGE_RTPATCHES | D3DUSAGE_NPATCHES | D3DUSAGE_DYNAMIC;
+  if (usage & ~known) return D3DERR_INVALIDCALL;
+  if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
+  if (length > MaxVertexBufferBytes)
+    return pool == D3DPOOL_DEFAULT ? D3DERR_OUTOFVIDEOMEMORY : E_OUTOFMEMORY;
+  IndexBuffer* ib = nullptr;
+  const HRESULT hr = IndexBuffer::Make(this, length, usage, format, pool, &ib);
+  if (FAILED(hr)) return hr;
+  *out = ib;
   return D3D_OK;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/d3d8/device.h"
 
 #include "platform/d3d8/fvf.h"
+#include "platform/d3d8/index_buffer.h"
 #include "platform/d3d8/surface.h"
 #include "platform/d3d8/texture.h"
 #include "platform/d3d8/vertex_buffer.h"
@@ -105,6 +106,7 @@ void Device::SetDefaultStates() {
 void Device::ReleaseBindings() {
   for (DWORD stage = 0; stage < StageCount; ++stage) ApplyTexture(stage, nullptr);
   ApplyStream(nullptr, 0);
+  ApplyIndices(nullptr, 0);
 }
 
 void Device::ApplyTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
@@ -122,6 +124,15 @@ void Device::ApplyStream(VertexBuffer* buffer, UINT stride) {
   if (buffer) buffer->AddRef();
   VertexBuffer* old = State.Stream;
   State.Stream = buffer;
+  if (old) old->Release();
+}
+
+void Device::ApplyIndices(IndexBuffer* buffer, UINT baseVertexIndex) {
+  State.BaseVertexIndex = baseVertexIndex;
+  if (State.Indices == buffer) return;
+  if (buffer) buffer->AddRef();
+  IndexBuffer* old = State.Indices;
+  State.Indices = buffer;
   if (old) old->Release();
 }
 
@@ -197,6 +208,24 @@ HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer8** data, UINT
   *data = State.Stream;
   if (State.Stream) State.Stream->AddRef();
   *stride = State.Stride;
+  return D3D_OK;
+}
+
+HRESULT Device::SetIndices(IDirect3DIndexBuffer8* data, UINT baseVertexIndex) {
+  IndexBuffer* buffer = data ? FindOwn<IndexBuffer>(Resources, data) : nullptr;
+  if (data && !buffer) return D3DERR_INVALIDCALL;
+  if (Recording) {
+    return Guarded([&] { Recording->RecordIndices(data, baseVertexIndex); });
+  }
+  ApplyIndices(buffer, baseVertexIndex);
+  return D3D_OK;
+}
+
+HRESULT Device::GetIndices(IDirect3DIndexBuffer8** data, UINT* baseVertexIndex) {
+  if (!data || !baseVertexIndex) return D3DERR_INVALIDCALL;
+  *data = State.Indices;
+  if (State.Indices) State.Indices->AddRef();
+  *baseVertexIndex = State.BaseVertexIndex;
   return D3D_OK;
 }
 

@@ -1,4 +1,4 @@
-// Calls this system never makes: volume and cube textures, index buffers, extra render targets
+// Calls this system never makes: volume and cube textures, extra render targets
 // and swap chains, copies between surfaces, palettes, programmable shaders and patches. Each
 // answers D3DERR_INVALIDCALL and changes nothing, so a caller finds out at once.
 #include "platform/d3d8/device.h"
@@ -22,9 +22,6 @@ HRESULT Device::CreateVolumeTexture(UINT, UINT, UINT, UINT, DWORD, D3DFORMAT, D3
 }
 HRESULT Device::CreateCubeTexture(UINT, UINT, DWORD, D3DFORMAT, D3DPOOL,
                                   IDirect3DCubeTexture8** out) {
-  return Refuse(out);
-}
-HRESULT Device::CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer8** out) {
   return Refuse(out);
 }
 HRESULT Device::CreateRenderTarget(UINT, UINT, D3DFORMAT, D3DMULTISAMPLE_TYPE, BOOL,
@@ -55,16 +52,6 @@ HRESULT Device::SetPaletteEntries(UINT, CONST PALETTEENTRY*) { return D3DERR_INV
 HRESULT Device::GetPaletteEntries(UINT, PALETTEENTRY*) { return D3DERR_INVALIDCALL; }
 HRESULT Device::SetCurrentTexturePalette(UINT) { return D3DERR_INVALIDCALL; }
 HRESULT Device::GetCurrentTexturePalette(UINT*) { return D3DERR_INVALIDCALL; }
-HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE, UINT, UINT, UINT, UINT) {
-  return D3DERR_INVALIDCALL;
-}
-HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE, UINT, UINT, UINT, CONST void*, D3DFORMAT,
-                                       CONST void*, UINT) {
-  return D3DERR_INVALIDCALL;
-}
-HRESULT Device::ProcessVertices(UINT, UINT, UINT, IDirect3DVertexBuffer8*, DWORD) {
-  return D3DERR_INVALIDCALL;
-}
 HRESULT Device::CreateVertexShader(CONST DWORD*, CONST DWORD*, DWORD* handle, DWORD) {
   if (handle) *handle = 0;
   return D3DERR_INVALIDCALL;
@@ -74,11 +61,6 @@ HRESULT Device::SetVertexShaderConstant(DWORD, CONST void*, DWORD) { return D3DE
 HRESULT Device::GetVertexShaderConstant(DWORD, void*, DWORD) { return D3DERR_INVALIDCALL; }
 HRESULT Device::GetVertexShaderDeclaration(DWORD, void*, DWORD*) { return D3DERR_INVALIDCALL; }
 HRESULT Device::GetVertexShaderFunction(DWORD, void*, DWORD*) { return D3DERR_INVALIDCALL; }
-HRESULT Device::SetIndices(IDirect3DIndexBuffer8*, UINT) { return D3DERR_INVALIDCALL; }
-HRESULT Device::GetIndices(IDirect3DIndexBuffer8** out, UINT* base) {
-  if (base) *base = 0;
-  return Refuse(out);
-}
 HRESULT Device::CreatePixelShader(CONST DWORD*, DWORD* handle) {
   if (handle) *handle = 0;
   return D3DERR_INVALIDCALL;

@@ -247,7 +247,9 @@ TEST_F(DeviceLifetimeTest, ResourceCreationRefusesBadArguments) {
       {"vertex buffer bad format", [](IDirect3DDevice8* d) { IDirect3DVertexBuffer8* v; return d->CreateVertexBuffer(64, 0, 0x145, D3DPOOL_MANAGED, &v); }},
       {"vertex buffer render target", [](IDirect3DDevice8* d) { IDirect3DVertexBuffer8* v; return d->CreateVertexBuffer(64, D3DUSAGE_RENDERTARGET, 0, D3DPOOL_MANAGED, &v); }},
       {"no vertex buffer out", [](IDirect3DDevice8* d) { return d->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, nullptr); }},
-      {"index buffer", [](IDirect3DDevice8* d) { IDirect3DIndexBuffer8* i; return d->CreateIndexBuffer(64, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &i); }},
+      {"index buffer of colours", [](IDirect3DDevice8* d) { IDirect3DIndexBuffer8* i; return d->CreateIndexBuffer(64, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &i); }},
+      {"empty index buffer", [](IDirect3DDevice8* d) { IDirect3DIndexBuffer8* i; return d->CreateIndexBuffer(0, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &i); }},
+      {"no index buffer out", [](IDirect3DDevice8* d) { return d->CreateIndexBuffer(64, 0, D3DFMT_INDEX32, D3DPOOL_MANAGED, nullptr); }},
       {"cube texture", [](IDirect3DDevice8* d) { IDirect3DCubeTexture8* c; return d->CreateCubeTexture(64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &c); }},
   };
   for (const ResourceCase& c : cases) EXPECT_EQ(c.Create(Device), D3DERR_INVALIDCALL) << c.Name;
