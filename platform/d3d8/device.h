@@ -3,6 +3,8 @@
 //   device.cpp              creation, references, lifetime, the report of resources still held
 //   device_present.cpp      Present, the device cursor, TestCooperativeLevel, loss and Reset
 //   device_resources.cpp    textures, vertex buffers, image surfaces, the back buffer
+//   device_targets.cpp      render targets, depth-stencil surfaces, SetRenderTarget
+//   device_palettes.cpp     texture palettes
 //   device_states.cpp       render and texture-stage states, transforms, lights, material,
 //                           viewport, textures, shaders, the stream source
 //   device_state_blocks.cpp state blocks
@@ -212,6 +214,10 @@ class Device final : public IDirect3DDevice8 {
   void FinishRaster();
   std::string DescribeLiveResources() const;
   D3DDEVTYPE Type() const { return DeviceType; }
+  // The palette SetCurrentTexturePalette chose (256 entries), null while none is set; the
+  // generation changes whenever what it returns may have changed.
+  const PALETTEENTRY* CurrentPalette() const;
+  uint64_t PaletteGeneration() const { return PaletteChanges; }
 
  private:
   Device(Direct3D8* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behavior);
@@ -228,6 +234,12 @@ class Device final : public IDirect3DDevice8 {
   void UpdateLoss();
   bool WindowUsable() const;
   void CompositeCursor();
+  // device_targets.cpp
+  // Makes `color` and `depth` (null: none) the surfaces drawing goes to, holding a reference on
+  // each that is not the device's own.
+  void ApplyTargets(Surface* color, Surface* depth);
+  // The surface behind an interface pointer when it belongs to this device; null otherwise.
+  Surface* FindOwnSurface(IDirect3DSurface8* surface) const;
   // device_states.cpp
   void SetDefaultStates();
   void ReleaseBindings();
@@ -267,6 +279,9 @@ class Device final : public IDirect3DDevice8 {
   HWND PresentWindow = nullptr;
   Surface* BackBuffer = nullptr;
   Surface* DepthBuffer = nullptr;
+  // Where drawing goes: the back buffer and depth buffer, or what SetRenderTarget chose.
+  Surface* ColorTarget = nullptr;
+  Surface* ZTarget = nullptr;
   std::vector<uint32_t> PresentPixels;  // the resolved frame, reused
   bool Lost = false;          // lost, or a failed Reset left it needing one
   bool InFullscreen = false;  // the window covers the adapter's screen
@@ -286,6 +301,11 @@ class Device final : public IDirect3DDevice8 {
   StateBlock* Recording = nullptr;
   std::map<DWORD, std::unique_ptr<StateBlock>> StateBlocks;
   DWORD NextStateBlock = 1;
+
+  // Texture palettes (device_palettes.cpp)
+  std::map<UINT, std::vector<PALETTEENTRY>> Palettes;
+  UINT CurrentPaletteNumber = 0xFFFF;  // none until SetCurrentTexturePalette
+  uint64_t PaletteChanges = 1;
 
   // Drawing scratch, reused from draw to draw.
   qm::raster::DrawState Draw;

@@ -72,8 +72,8 @@ HRESULT Device::EndScene() {
 
 qm::raster::Target Device::CurrentTarget() {
   qm::raster::Target target;
-  target.Color = BackBuffer->View();
-  if (DepthBuffer) target.Depth = DepthBuffer->View();
+  target.Color = ColorTarget->View();
+  if (ZTarget) target.Depth = ZTarget->View();
   return target;
 }
 
@@ -86,12 +86,13 @@ HRESULT Device::Clear(DWORD count, CONST D3DRECT* rects, DWORD flags, D3DCOLOR c
   if (count > 0 && !rects) return D3DERR_INVALIDCALL;
   if (flags == 0 || (flags & ~static_cast<DWORD>(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)))
     return D3DERR_INVALIDCALL;
-  if ((flags & D3DCLEAR_ZBUFFER) && !DepthBuffer) return D3DERR_INVALIDCALL;
-  if ((flags & D3DCLEAR_STENCIL) &&
-      (!DepthBuffer || !FindFormat(DepthBuffer->Format())->HasStencil))
+  if ((flags & D3DCLEAR_ZBUFFER) && !ZTarget) return D3DERR_INVALIDCALL;
+  if ((flags & D3DCLEAR_STENCIL) && (!ZTarget || !FindFormat(ZTarget->Format())->HasStencil))
     return D3DERR_INVALIDCALL;
   if ((flags & D3DCLEAR_ZBUFFER) && !(z >= 0.0f && z <= 1.0f)) return D3DERR_INVALIDCALL;
-  if (!BackBuffer) return D3DERR_INVALIDCALL;
+  if (!ColorTarget) return D3DERR_INVALIDCALL;
+  // Only the format's own stencil bits are stored.
+  if (ZTarget) stencil &= (1u << FindFormat(ZTarget->Format())->StencilBits) - 1u;
 
   // Clears reach only the viewport, and within it only the given rectangles.
   const D3DVIEWPORT8& vp = State.Viewport;
@@ -132,7 +133,7 @@ void Device::ResolveDrawState() {
   d.AlphaBlendEnable = rs[D3DRS_ALPHABLENDENABLE] != FALSE;
   d.SrcBlend = rs[D3DRS_SRCBLEND];
   d.DestBlend = rs[D3DRS_DESTBLEND];
-  d.ZEnable = DepthBuffer && rs[D3DRS_ZENABLE] != D3DZB_FALSE;
+  d.ZEnable = ZTarget && rs[D3DRS_ZENABLE] != D3DZB_FALSE;
   d.ZFunc = rs[D3DRS_ZFUNC];
   d.ZWriteEnable = rs[D3DRS_ZWRITEENABLE] != FALSE;
   d.DitherEnable = rs[D3DRS_DITHERENABLE] != FALSE;
@@ -158,7 +159,7 @@ void Device::ResolveDrawState() {
     s.AddressV = ts[D3DTSS_ADDRESSV];
     s.BorderColor = ts[D3DTSS_BORDERCOLOR];
     Texture* t = AsTexture(State.Textures[i]);
-    s.Texture = t ? t->Level0View() : qm::raster::TextureView{};
+    s.Texture = t ? t->SampleView() : qm::raster::TextureView{};
   }
 }
 
@@ -250,7 +251,7 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
 }
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT primitives) {
-  if (!InScene || primitives == 0 || primitives > 0xFFFFF || !BackBuffer) return D3DERR_INVALIDCALL;
+  if (!InScene || primitives == 0 || primitives > 0xFFFFF || !ColorTarget) return D3DERR_INVALIDCALL;
   // Points and lines are not drawn by this device's back ends.
   const uint64_t count = VertexCountFor(type, primitives);
   if (count == 0) return D3DERR_INVALIDCALL;
@@ -266,7 +267,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT primitives
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitives, CONST void* data,
                                 UINT stride) {
-  if (!InScene || !data || primitives == 0 || primitives > 0xFFFFF || !BackBuffer)
+  if (!InScene || !data || primitives == 0 || primitives > 0xFFFFF || !ColorTarget)
     return D3DERR_INVALIDCALL;
   const uint64_t count = VertexCountFor(type, primitives);
   if (count == 0) return D3DERR_INVALIDCALL;

@@ -45,6 +45,7 @@ HRESULT Device::BuildSwapChain(const D3DPRESENT_PARAMETERS& params) {
   ReleaseSwapChain();
   BackBuffer = back;
   DepthBuffer = depth;
+  ApplyTargets(back, depth);
   Params = params;
   const HWND window = params.hDeviceWindow ? params.hDeviceWindow : FocusWindow;
   if (InFullscreen && (params.Windowed || window != PresentWindow)) {
@@ -58,6 +59,7 @@ HRESULT Device::BuildSwapChain(const D3DPRESENT_PARAMETERS& params) {
 
 void Device::ReleaseSwapChain() {
   FinishRaster();
+  ApplyTargets(nullptr, nullptr);
   if (BackBuffer) BackBuffer->DestroyOwned();
   if (DepthBuffer) DepthBuffer->DestroyOwned();
   BackBuffer = DepthBuffer = nullptr;

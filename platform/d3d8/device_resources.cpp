@@ -1,5 +1,4 @@
-// Resource creation: textures, vertex buffers, image surfaces; the render target and depth
-// buffer the device draws into.
+// Resource creation: textures, vertex buffers, image surfaces.
 #include "platform/d3d8/device.h"
 
 #include "platform/d3d8/faults.h"
@@ -35,6 +34,9 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
   if (FAILED(D3D->CheckDeviceFormat(AdapterIndex, DeviceType, DesktopFormat, usage,
                                     D3DRTYPE_TEXTURE, format)))
     return D3DERR_INVALIDCALL;
+  // Block-compressed textures are whole blocks at the top level.
+  const FormatInfo& info = *FindFormat(format);
+  if (width % info.BlockSize || height % info.BlockSize) return D3DERR_INVALIDCALL;
   HRESULT hr = TakeFault(FaultKind::CreateTexture);
   if (FAILED(hr)) return hr;
   Texture* texture = nullptr;
@@ -79,30 +81,6 @@ HRESULT Device::CreateImageSurface(UINT width, UINT height, D3DFORMAT format,
                              D3DPOOL_SYSTEMMEM, 0, 1);
   if (!s) return E_OUTOFMEMORY;
   *out = s;
-  return D3D_OK;
-}
-
-HRESULT Device::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8* depth) {
-  // The device draws into its back buffer; naming the current pair again is the one change
-  // that can be honoured.
-  if (target && target != BackBuffer) return D3DERR_INVALIDCALL;
-  if (depth != DepthBuffer) return D3DERR_INVALIDCALL;
-  return D3D_OK;
-}
-
-HRESULT Device::GetRenderTarget(IDirect3DSurface8** out) {
-  if (!out || !BackBuffer) return D3DERR_INVALIDCALL;
-  BackBuffer->AddRef();
-  *out = BackBuffer;
-  return D3D_OK;
-}
-
-HRESULT Device::GetDepthStencilSurface(IDirect3DSurface8** out) {
-  if (!out) return D3DERR_INVALIDCALL;
-  *out = nullptr;
-  if (!DepthBuffer) return D3DERR_NOTFOUND;
-  DepthBuffer->AddRef();
-  *out = DepthBuffer;
   return D3D_OK;
 }
 

@@ -104,6 +104,7 @@ void Device::SetDefaultStates() {
 
 void Device::ReleaseBindings() {
   for (DWORD stage = 0; stage < StageCount; ++stage) ApplyTexture(stage, nullptr);
+  ApplyTargets(BackBuffer, DepthBuffer);
   ApplyStream(nullptr, 0);
 }
 
@@ -274,9 +275,11 @@ HRESULT Device::MultiplyTransform(D3DTRANSFORMSTATETYPE state, CONST D3DMATRIX* 
 HRESULT Device::SetViewport(CONST D3DVIEWPORT8* viewport) {
   if (!viewport) return D3DERR_INVALIDCALL;
   const D3DVIEWPORT8& v = *viewport;
-  if (v.Width == 0 || v.Height == 0 ||
-      static_cast<uint64_t>(v.X) + v.Width > Params.BackBufferWidth ||
-      static_cast<uint64_t>(v.Y) + v.Height > Params.BackBufferHeight)
+  // The viewport lies inside the surface drawing goes to.
+  const UINT targetWidth = ColorTarget ? ColorTarget->Width() : Params.BackBufferWidth;
+  const UINT targetHeight = ColorTarget ? ColorTarget->Height() : Params.BackBufferHeight;
+  if (v.Width == 0 || v.Height == 0 || static_cast<uint64_t>(v.X) + v.Width > targetWidth ||
+      static_cast<uint64_t>(v.Y) + v.Height > targetHeight)
     return D3DERR_INVALIDCALL;
   if (!(v.MinZ >= 0.0f && v.MinZ <= 1.0f && v.MaxZ >= 0.0f && v.MaxZ <= 1.0f))
     return D3DERR_INVALIDCALL;

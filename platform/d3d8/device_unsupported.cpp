@@ -27,14 +27,6 @@ HRESULT Device::CreateCubeTexture(UINT, UINT, DWORD, D3DFORMAT, D3DPOOL,
 HRESULT Device::CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer8** out) {
   return Refuse(out);
 }
-HRESULT Device::CreateRenderTarget(UINT, UINT, D3DFORMAT, D3DMULTISAMPLE_TYPE, BOOL,
-                                   IDirect3DSurface8** out) {
-  return Refuse(out);
-}
-HRESULT Device::CreateDepthStencilSurface(UINT, UINT, D3DFORMAT, D3DMULTISAMPLE_TYPE,
-                                          IDirect3DSurface8** out) {
-  return Refuse(out);
-}
 HRESULT Device::CopyRects(IDirect3DSurface8*, CONST RECT*, UINT, IDirect3DSurface8*, CONST POINT*) {
   return D3DERR_INVALIDCALL;
 }
@@ -51,10 +43,6 @@ HRESULT Device::ValidateDevice(DWORD* passes) {
   return D3D_OK;
 }
 HRESULT Device::GetInfo(DWORD, void*, DWORD) { return S_FALSE; }
-HRESULT Device::SetPaletteEntries(UINT, CONST PALETTEENTRY*) { return D3DERR_INVALIDCALL; }
-HRESULT Device::GetPaletteEntries(UINT, PALETTEENTRY*) { return D3DERR_INVALIDCALL; }
-HRESULT Device::SetCurrentTexturePalette(UINT) { return D3DERR_INVALIDCALL; }
-HRESULT Device::GetCurrentTexturePalette(UINT*) { return D3DERR_INVALIDCALL; }
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE, UINT, UINT, UINT, UINT) {
   return D3DERR_INVALIDCALL;
 }

@@ -157,10 +157,11 @@ class RandomCalls {
     D3DLOCKED_RECT lr;
     HRESULT hr = t->LockRect(level, &lr, nullptr, 0);
     if (SUCCEEDED(hr)) {
-      const UINT bytes = desc.Format == D3DFMT_A8R8G8B8 ? 4 : 2;
-      for (UINT y = 0; y < desc.Height; ++y)
+      // A whole level is its rows of texels, or of 4 x 4 blocks, each a pitch long.
+      const UINT rows = desc.Format == D3DFMT_DXT1 ? (desc.Height + 3) / 4 : desc.Height;
+      for (UINT y = 0; y < rows; ++y)
         std::memset(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch, static_cast<int>(Pick(256)),
-                    desc.Width * bytes);
+                    static_cast<size_t>(lr.Pitch));
       t->UnlockRect(level);
     }
     return hr;

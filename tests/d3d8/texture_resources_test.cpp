@@ -1,0 +1,329 @@
+// Textures of every format as the device samples them, palettes, render targets (surfaces and
+// render-target textures) and depth-stencil surfaces, on both device types.
+#include "device_fixture.h"
+
+#include "platform/d3d8/texel_decode.h"
+
+#include <cstring>
+#include <vector>
+
+namespace qm::test {
+namespace {
+
+class TextureResourceTest : public DeviceTest, public ::testing::WithParamInterface<D3DDEVTYPE> {
+ protected:
+  void SetUp() override {
+    DeviceType = GetParam();
+    DeviceTest::SetUp();
+    ASSERT_EQ(Device->SetVertexShader(FontFvf), D3D_OK);
+    ASSERT_EQ(Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1), D3D_OK);
+  }
+
+  // A quad over pixels [x, x + w) x [y, y + h), texel for pixel at point sampling.
+  void DrawQuad(float x, float y, float w, float h, DWORD color = 0xFFFFFFFF, float z = 0.5f) {
+    const FontVertex v[6] = {
+        {x - 0.5f, y + h - 0.5f, z, 1, color, 0, 1}, {x - 0.5f, y - 0.5f, z, 1, color, 0, 0},
+        {x + w - 0.5f, y + h - 0.5f, z, 1, color, 1, 1}, {x + w - 0.5f, y - 0.5f, z, 1, color, 1, 0},
+        {x + w - 0.5f, y + h - 0.5f, z, 1, color, 1, 1}, {x - 0.5f, y - 0.5f, z, 1, color, 0, 0},
+    };
+    ASSERT_EQ(Device->BeginScene(), D3D_OK);
+    ASSERT_EQ(Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(FontVertex)), D3D_OK);
+    ASSERT_EQ(Device->EndScene(), D3D_OK);
+  }
+
+  void UseDiffuse() {
+    ASSERT_EQ(Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2), D3D_OK);
+    ASSERT_EQ(Device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE), D3D_OK);
+  }
+
+  // Fills level 0 with bytes from a simple generator; returns them as stored.
+  std::vector<uint8_t> FillLevel(IDirect3DTexture8* t, UINT rows, UINT rowBytes, uint32_t seed) {
+    D3DLOCKED_RECT lr;
+    EXPECT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    std::vector<uint8_t> bytes(static_cast<size_t>(lr.Pitch) * rows);
+    for (uint8_t& b : bytes) {
+      seed = seed * 1664525u + 1013904223u;
+      b = static_cast<uint8_t>(seed >> 24);
+    }
+    for (UINT y = 0; y < rows; ++y)
+      std::memcpy(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch, bytes.data() + y * lr.Pitch, rowBytes);
+    EXPECT_EQ(t->UnlockRect(0), D3D_OK);
+    return bytes;
+  }
+
+  static const PALETTEENTRY* Palette(int variant) {
+    static PALETTEENTRY p[2][256];
+    for (int i = 0; i < 256; ++i) {
+      p[0][i] = {static_cast<BYTE>(i), static_cast<BYTE>(i * 3), static_cast<BYTE>(255 - i), 0};
+      p[1][i] = {static_cast<BYTE>(255 - i), static_cast<BYTE>(i / 3), static_cast<BYTE>(i), 0};
+    }
+    return p[variant];
+  }
+};
+
+TEST_P(TextureResourceTest, EveryTextureFormatSamplesAsItsDecodedTexels) {
+  struct Case {
+    D3DFORMAT Format;
+    int RowBytes;  // bytes of a row of texels (or of blocks) of an 8 x 8 level
+    UINT Rows;
+  } cases[] = {
+      {D3DFMT_A8R8G8B8, 32, 8}, {D3DFMT_X8R8G8B8, 32, 8}, {D3DFMT_R8G8B8, 24, 8},
+      {D3DFMT_R5G6B5, 16, 8},   {D3DFMT_X1R5G5B5, 16, 8}, {D3DFMT_A1R5G5B5, 16, 8},
+      {D3DFMT_A4R4G4B4, 16, 8}, {D3DFMT_X4R4G4B4, 16, 8}, {D3DFMT_A8R3G3B2, 16, 8},
+      {D3DFMT_R3G3B2, 8, 8},    {D3DFMT_A8, 8, 8},        {D3DFMT_L8, 8, 8},
+      {D3DFMT_A8L8, 16, 8},     {D3DFMT_A4L4, 8, 8},      {D3DFMT_P8, 8, 8},
+      {D3DFMT_V8U8, 16, 8},     {D3DFMT_L6V5U5, 16, 8},   {D3DFMT_DXT1, 16, 2},
+      {D3DFMT_DXT2, 32, 2},     {D3DFMT_DXT3, 32, 2},     {D3DFMT_DXT4, 32, 2},
+      {D3DFMT_DXT5, 32, 2},
+  };
+  ASSERT_EQ(Device->SetPaletteEntries(3, Palette(0)), D3D_OK);
+  ASSERT_EQ(Device->SetCurrentTexturePalette(3), D3D_OK);
+  for (const Case& c : cases) {
+    IDirect3DTexture8* t = nullptr;
+    ASSERT_EQ(Device->CreateTexture(8, 8, 1, 0, c.Format, D3DPOOL_MANAGED, &t), D3D_OK) << c.Format;
+    D3DSURFACE_DESC desc;
+    ASSERT_EQ(t->GetLevelDesc(0, &desc), D3D_OK);
+    EXPECT_EQ(desc.Size, static_cast<UINT>(c.RowBytes) * c.Rows) << c.Format;
+    const std::vector<uint8_t> bytes = FillLevel(t, c.Rows, static_cast<UINT>(c.RowBytes), c.Format);
+    ASSERT_EQ(Device->SetTexture(0, t), D3D_OK);
+    DrawQuad(4, 4, 8, 8);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const uint32_t expected =
+            qm::d3d8::DecodeTexel(c.Format, bytes.data(), c.RowBytes, x, y, Palette(0)) & 0xFFFFFF;
+        ASSERT_EQ(Pixel(4 + x, 4 + y), expected) << "format " << c.Format << " texel " << x << ", " << y;
+      }
+    ASSERT_EQ(Device->SetTexture(0, nullptr), D3D_OK);
+    t->Release();
+  }
+}
+
+TEST_P(TextureResourceTest, WritesAndPaletteChangesReachTheNextDraw) {
+  IDirect3DTexture8* t = nullptr;
+  ASSERT_EQ(Device->CreateTexture(4, 4, 1, 0, D3DFMT_P8, D3DPOOL_MANAGED, &t), D3D_OK);
+  D3DLOCKED_RECT lr;
+  ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+  for (int y = 0; y < 4; ++y) std::memset(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch, 10, 4);
+  ASSERT_EQ(t->UnlockRect(0), D3D_OK);
+  ASSERT_EQ(Device->SetPaletteEntries(0, Palette(0)), D3D_OK);
+  ASSERT_EQ(Device->SetCurrentTexturePalette(0), D3D_OK);
+  ASSERT_EQ(Device->SetTexture(0, t), D3D_OK);
+  DrawQuad(0, 0, 4, 4);
+  EXPECT_EQ(Pixel(1, 1), 0x0A1EF5u);
+  // New entries in the current palette.
+  ASSERT_EQ(Device->SetPaletteEntries(0, Palette(1)), D3D_OK);
+  DrawQuad(0, 0, 4, 4);
+  EXPECT_EQ(Pixel(1, 1), 0xF5030Au);
+  // Another palette made current.
+  ASSERT_EQ(Device->SetPaletteEntries(1, Palette(0)), D3D_OK);
+  ASSERT_EQ(Device->SetCurrentTexturePalette(1), D3D_OK);
+  DrawQuad(0, 0, 4, 4);
+  EXPECT_EQ(Pixel(1, 1), 0x0A1EF5u);
+  // New texels.
+  ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+  static_cast<uint8_t*>(lr.pBits)[lr.Pitch + 1] = 20;
+  ASSERT_EQ(t->UnlockRect(0), D3D_OK);
+  DrawQuad(0, 0, 4, 4);
+  EXPECT_EQ(Pixel(1, 1), 0x143CEBu);
+  EXPECT_EQ(Pixel(2, 1), 0x0A1EF5u);
+  ASSERT_EQ(Device->SetTexture(0, nullptr), D3D_OK);
+  t->Release();
+}
+
+TEST_P(TextureResourceTest, PalettesAreCheckedAndKept) {
+  PALETTEENTRY read[256];
+  UINT current = 0;
+  EXPECT_EQ(Device->GetCurrentTexturePalette(&current), D3D_OK);
+  EXPECT_EQ(current, 0xFFFFu);  // none yet
+  EXPECT_EQ(Device->GetPaletteEntries(5, read), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Device->SetCurrentTexturePalette(5), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Device->SetPaletteEntries(5, nullptr), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Device->SetPaletteEntries(0xFFFF, Palette(0)), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Device->GetCurrentTexturePalette(nullptr), D3DERR_INVALIDCALL);
+  ASSERT_EQ(Device->SetPaletteEntries(5, Palette(1)), D3D_OK);
+  ASSERT_EQ(Device->GetPaletteEntries(5, read), D3D_OK);
+  EXPECT_EQ(std::memcmp(read, Palette(1), sizeof(read)), 0);
+  ASSERT_EQ(Device->SetCurrentTexturePalette(5), D3D_OK);
+  EXPECT_EQ(Device->GetCurrentTexturePalette(&current), D3D_OK);
+  EXPECT_EQ(current, 5u);
+}
+
+TEST_P(TextureResourceTest, BlockTexturesLockWholeBlocks) {
+  IDirect3DTexture8* t = nullptr;
+  ASSERT_EQ(Device->CreateTexture(8, 8, 0, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &t), D3D_OK);
+  EXPECT_EQ(t->GetLevelCount(), 4u);
+  struct Case {
+    RECT Rect;
+    HRESULT Expected;
+    size_t Offset;  // from the start of the level
+  } cases[] = {
+      {{4, 4, 8, 8}, D3D_OK, 16 + 8},
+      {{0, 0, 4, 4}, D3D_OK, 0},
+      {{2, 0, 4, 4}, D3DERR_INVALIDCALL, 0},
+      {{0, 0, 6, 4}, D3DERR_INVALIDCALL, 0},
+  };
+  D3DLOCKED_RECT whole;
+  ASSERT_EQ(t->LockRect(0, &whole, nullptr, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(whole.Pitch, 16);
+  ASSERT_EQ(t->UnlockRect(0), D3D_OK);
+  for (const Case& c : cases) {
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(t->LockRect(0, &lr, &c.Rect, 0), c.Expected);
+    if (c.Expected != D3D_OK) continue;
+    EXPECT_EQ(static_cast<uint8_t*>(lr.pBits) - static_cast<uint8_t*>(whole.pBits),
+              static_cast<ptrdiff_t>(c.Offset));
+    ASSERT_EQ(t->UnlockRect(0), D3D_OK);
+  }
+  // The 2 x 2 and 1 x 1 levels still hold a whole block, and lock whole.
+  D3DSURFACE_DESC desc;
+  ASSERT_EQ(t->GetLevelDesc(3, &desc), D3D_OK);
+  EXPECT_EQ(desc.Width, 1u);
+  EXPECT_EQ(desc.Size, 8u);
+  const RECT one = {0, 0, 1, 1};
+  D3DLOCKED_RECT lr;
+  EXPECT_EQ(t->LockRect(3, &lr, &one, 0), D3D_OK);
+  EXPECT_EQ(t->UnlockRect(3), D3D_OK);
+  t->Release();
+}
+
+TEST_P(TextureResourceTest, DrawingIntoARenderTargetTextureAndSamplingIt) {
+  IDirect3DTexture8* target = nullptr;
+  ASSERT_EQ(Device->CreateTexture(16, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target), D3D_OK);
+  IDirect3DSurface8* level = nullptr;
+  ASSERT_EQ(target->GetSurfaceLevel(0, &level), D3D_OK);
+  IDirect3DSurface8* back = nullptr;
+  ASSERT_EQ(Device->GetRenderTarget(&back), D3D_OK);
+
+  ASSERT_EQ(Device->SetRenderTarget(level, nullptr), D3D_OK);
+  D3DVIEWPORT8 vp;
+  ASSERT_EQ(Device->GetViewport(&vp), D3D_OK);
+  EXPECT_EQ(vp.Width, 16u);  // the viewport follows the new target
+  EXPECT_EQ(vp.Height, 8u);
+  IDirect3DSurface8* current = nullptr;
+  ASSERT_EQ(Device->GetRenderTarget(&current), D3D_OK);
+  EXPECT_EQ(current, level);
+  current->Release();
+  IDirect3DSurface8* noDepth = reinterpret_cast<IDirect3DSurface8*>(1);
+  EXPECT_EQ(Device->GetDepthStencilSurface(&noDepth), D3DERR_NOTFOUND);
+  EXPECT_EQ(noDepth, nullptr);
+
+  ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0), D3D_OK);
+  UseDiffuse();
+  DrawQuad(8, 0, 8, 8, 0xFF00FF00);
+
+  // Back to the back buffer, and the texture drawn onto it.
+  ASSERT_EQ(Device->SetRenderTarget(back, nullptr), D3D_OK);
+  ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1), D3D_OK);
+  ASSERT_EQ(Device->SetTexture(0, target), D3D_OK);
+  DrawQuad(20, 10, 16, 8);
+  EXPECT_EQ(Pixel(20, 10), 0x102030u);
+  EXPECT_EQ(Pixel(27, 17), 0x102030u);
+  EXPECT_EQ(Pixel(28, 10), 0x00FF00u);
+  EXPECT_EQ(Pixel(35, 17), 0x00FF00u);
+  EXPECT_EQ(Pixel(19, 10), 0x000000u);
+  ASSERT_EQ(Device->SetTexture(0, nullptr), D3D_OK);
+
+  // The device held the texture while it was the target; it is the application's again.
+  level->Release();
+  back->Release();
+  EXPECT_EQ(target->Release(), 0u);
+}
+
+TEST_P(TextureResourceTest, RenderTargetsAndDepthSurfacesOfEveryFormat) {
+  const D3DFORMAT depths[] = {D3DFMT_D16, D3DFMT_D15S1, D3DFMT_D24X8, D3DFMT_D24S8, D3DFMT_D24X4S4, D3DFMT_D32};
+  const D3DFORMAT colours[] = {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5};
+  IDirect3DSurface8* back = nullptr;
+  ASSERT_EQ(Device->GetRenderTarget(&back), D3D_OK);
+  UseDiffuse();
+  ASSERT_EQ(Device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE), D3D_OK);
+  for (D3DFORMAT cf : colours) {
+    for (D3DFORMAT df : depths) {
+      IDirect3DSurface8* rt = nullptr;
+      IDirect3DSurface8* ds = nullptr;
+      ASSERT_EQ(Device->CreateRenderTarget(8, 8, cf, D3DMULTISAMPLE_NONE, TRUE, &rt), D3D_OK);
+      ASSERT_EQ(Device->CreateDepthStencilSurface(8, 8, df, D3DMULTISAMPLE_NONE, &ds), D3D_OK);
+      D3DSURFACE_DESC desc;
+      ASSERT_EQ(ds->GetDesc(&desc), D3D_OK);
+      EXPECT_EQ(desc.Usage, static_cast<DWORD>(D3DUSAGE_DEPTHSTENCIL));
+      EXPECT_EQ(desc.Pool, D3DPOOL_DEFAULT);
+      D3DLOCKED_RECT lr;
+      EXPECT_EQ(ds->LockRect(&lr, nullptr, 0), D3DERR_INVALIDCALL);
+      ASSERT_EQ(Device->SetRenderTarget(rt, ds), D3D_OK);
+      const bool stencil = df == D3DFMT_D15S1 || df == D3DFMT_D24S8 || df == D3DFMT_D24X4S4;
+      EXPECT_EQ(Device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0xFF), stencil ? D3D_OK : D3DERR_INVALIDCALL);
+      ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+      // A near quad, then a far one over it: the far one is hidden where the near one is.
+      DrawQuad(0, 0, 4, 8, 0xFFFF0000, 0.25f);
+      DrawQuad(0, 0, 8, 8, 0xFF0000FF, 0.75f);
+      ASSERT_EQ(rt->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+      const uint8_t* row = static_cast<const uint8_t*>(lr.pBits) + 2 * lr.Pitch;
+      const uint32_t nearTexel = qm::d3d8::DecodeTexel(cf, row, 0, 1, 0, nullptr) & 0xFFFFFF;
+      const uint32_t farTexel = qm::d3d8::DecodeTexel(cf, row, 0, 6, 0, nullptr) & 0xFFFFFF;
+      ASSERT_EQ(rt->UnlockRect(), D3D_OK);
+      EXPECT_EQ(nearTexel, 0xFF0000u) << cf << " " << df;
+      EXPECT_EQ(farTexel, 0x0000FFu) << cf << " " << df;
+      // While they live, Reset is refused.
+      D3DPRESENT_PARAMETERS pp = Params;
+      EXPECT_EQ(Device->Reset(&pp), D3DERR_INVALIDCALL);
+      ASSERT_EQ(Device->SetRenderTarget(back, nullptr), D3D_OK);
+      EXPECT_EQ(rt->Release(), 0u);
+      EXPECT_EQ(ds->Release(), 0u);
+    }
+  }
+  back->Release();
+  D3DPRESENT_PARAMETERS pp = Params;
+  EXPECT_EQ(Device->Reset(&pp), D3D_OK);
+}
+
+TEST_P(TextureResourceTest, BadTargetsAreRefusedAndChangeNothing) {
+  IDirect3DSurface8* back = nullptr;
+  ASSERT_EQ(Device->GetRenderTarget(&back), D3D_OK);
+  IDirect3DTexture8* plain = nullptr;
+  ASSERT_EQ(Device->CreateTexture(8, 8, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &plain), D3D_OK);
+  IDirect3DSurface8* plainLevel = nullptr;
+  ASSERT_EQ(plain->GetSurfaceLevel(0, &plainLevel), D3D_OK);
+  IDirect3DSurface8* image = nullptr;
+  ASSERT_EQ(Device->CreateImageSurface(8, 8, D3DFMT_X8R8G8B8, &image), D3D_OK);
+  IDirect3DSurface8* small = nullptr;
+  ASSERT_EQ(Device->CreateDepthStencilSurface(8, 8, D3DFMT_D16, D3DMULTISAMPLE_NONE, &small), D3D_OK);
+  IDirect3DSurface8* rt = nullptr;
+  ASSERT_EQ(Device->CreateRenderTarget(16, 16, D3DFMT_R5G6B5, D3DMULTISAMPLE_NONE, FALSE, &rt), D3D_OK);
+  D3DLOCKED_RECT lr;
+  EXPECT_EQ(rt->LockRect(&lr, nullptr, 0), D3DERR_INVALIDCALL);  // made unlockable
+
+  EXPECT_EQ(Device->SetRenderTarget(plainLevel, nullptr), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Device->SetRenderTarget(image, nullptr), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Device->SetRenderTarget(small, nullptr), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Device->SetRenderTarget(rt, rt), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Device->SetRenderTarget(rt, small), D3DERR_INVALIDCALL);  // smaller than the target
+  IDirect3DSurface8* current = nullptr;
+  ASSERT_EQ(Device->GetRenderTarget(&current), D3D_OK);
+  EXPECT_EQ(current, back);
+  current->Release();
+
+  IDirect3DSurface8* s = nullptr;
+  EXPECT_EQ(Device->CreateRenderTarget(8, 8, D3DFMT_A4R4G4B4, D3DMULTISAMPLE_NONE, TRUE, &s), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Device->CreateRenderTarget(0, 8, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, TRUE, &s), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Device->CreateRenderTarget(8, 8, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_3_SAMPLES, FALSE, &s), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Device->CreateRenderTarget(8, 8, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, TRUE, nullptr), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Device->CreateDepthStencilSurface(8, 8, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, &s), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Device->CreateDepthStencilSurface(8, 8, D3DFMT_D16_LOCKABLE, D3DMULTISAMPLE_NONE, &s), D3DERR_INVALIDCALL);
+  EXPECT_EQ(s, nullptr);
+
+  rt->Release();
+  small->Release();
+  image->Release();
+  plainLevel->Release();
+  plain->Release();
+  back->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDevices, TextureResourceTest,
+                         ::testing::Values(D3DDEVTYPE_REF, D3DDEVTYPE_HAL),
+                         [](const ::testing::TestParamInfo<D3DDEVTYPE>& info) {
+                           return info.param == D3DDEVTYPE_REF ? "REF" : "HAL";
+                         });
+
+}  // namespace
+}  // namespace qm::test
