@@ -5,6 +5,7 @@
 //   device_resources.cpp    textures, vertex buffers, image surfaces, the back buffer
 //   device_targets.cpp      render targets, depth-stencil surfaces, SetRenderTarget
 //   device_palettes.cpp     texture palettes
+//   device_copies.cpp       CopyRects, UpdateTexture
 //   device_states.cpp       render and texture-stage states, transforms, lights, material,
 //                           viewport, textures, shaders, the stream source
 //   device_state_blocks.cpp state blocks
@@ -214,6 +215,11 @@ class Device final : public IDirect3DDevice8 {
   void FinishRaster();
   std::string DescribeLiveResources() const;
   D3DDEVTYPE Type() const { return DeviceType; }
+  // The memory of the swap chain, default-pool and managed resources together may not pass the
+  // budget (faults.h); default-pool resources beyond it are refused with D3DERR_OUTOFVIDEOMEMORY.
+  size_t TextureMemoryInUse() const;
+  // Whether a new default-pool resource of `bytes` fits in what is left.
+  bool TextureMemoryFor(size_t bytes) const;
   // The palette SetCurrentTexturePalette chose (256 entries), null while none is set; the
   // generation changes whenever what it returns may have changed.
   const PALETTEENTRY* CurrentPalette() const;
@@ -240,6 +246,8 @@ class Device final : public IDirect3DDevice8 {
   void ApplyTargets(Surface* color, Surface* depth);
   // The surface behind an interface pointer when it belongs to this device; null otherwise.
   Surface* FindOwnSurface(IDirect3DSurface8* surface) const;
+  // device_copies.cpp: the same for a 2D texture.
+  Texture* FindOwnTexture(IDirect3DBaseTexture8* texture) const;
   // device_states.cpp
   void SetDefaultStates();
   void ReleaseBindings();

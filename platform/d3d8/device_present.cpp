@@ -125,13 +125,6 @@ HRESULT Device::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurf
   return D3D_OK;
 }
 
-HRESULT Device::GetRasterStatus(D3DRASTER_STATUS* status) {
-  if (!status) return D3DERR_INVALIDCALL;
-  status->InVBlank = FALSE;
-  status->ScanLine = 0;
-  return D3D_OK;
-}
-
 void Device::SetGammaRamp(DWORD, CONST D3DGAMMARAMP* ramp) {
   // Kept and handed back; the real display's ramp is never changed.
   if (ramp) Gamma = *ramp;

@@ -39,6 +39,9 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
   if (width % info.BlockSize || height % info.BlockSize) return D3DERR_INVALIDCALL;
   HRESULT hr = TakeFault(FaultKind::CreateTexture);
   if (FAILED(hr)) return hr;
+  const UINT chain = levels ? levels : FullChainLength(width, height);
+  if (pool == D3DPOOL_DEFAULT && !TextureMemoryFor(ChainSize(info, width, height, 1, chain)))
+    return D3DERR_OUTOFVIDEOMEMORY;
   Texture* texture = nullptr;
   hr = Texture::Make(this, width, height, levels, usage, format, pool, &texture);
   if (FAILED(hr)) return hr;

@@ -38,6 +38,8 @@ HRESULT Device::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
       !IsRenderTargetFormat(format) || !SampleCountFor(multiSample, &samples))
     return D3DERR_INVALIDCALL;
   if (samples > 1 && (lockable || !Raster->SupportsSamples(samples))) return D3DERR_INVALIDCALL;
+  if (!TextureMemoryFor(SurfaceSize(*FindFormat(format), width, height) * samples))
+    return D3DERR_OUTOFVIDEOMEMORY;
   Surface* s = Surface::Make(this, SurfaceRole::RenderTarget, nullptr, width, height, format,
                              D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET, samples);
   if (!s) return D3DERR_OUTOFVIDEOMEMORY;
@@ -56,6 +58,8 @@ HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT for
       !IsDepthFormat(format) || !SampleCountFor(multiSample, &samples))
     return D3DERR_INVALIDCALL;
   if (samples > 1 && !Raster->SupportsSamples(samples)) return D3DERR_INVALIDCALL;
+  if (!TextureMemoryFor(SurfaceSize(*FindFormat(format), width, height) * samples))
+    return D3DERR_OUTOFVIDEOMEMORY;
   Surface* s = Surface::Make(this, SurfaceRole::DepthSurface, nullptr, width, height, format,
                              D3DPOOL_DEFAULT, D3DUSAGE_DEPTHSTENCIL, samples);
   if (!s) return D3DERR_OUTOFVIDEOMEMORY;

@@ -27,12 +27,6 @@ HRESULT Device::CreateCubeTexture(UINT, UINT, DWORD, D3DFORMAT, D3DPOOL,
 HRESULT Device::CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer8** out) {
   return Refuse(out);
 }
-HRESULT Device::CopyRects(IDirect3DSurface8*, CONST RECT*, UINT, IDirect3DSurface8*, CONST POINT*) {
-  return D3DERR_INVALIDCALL;
-}
-HRESULT Device::UpdateTexture(IDirect3DBaseTexture8*, IDirect3DBaseTexture8*) {
-  return D3DERR_INVALIDCALL;
-}
 HRESULT Device::GetFrontBuffer(IDirect3DSurface8*) { return D3DERR_INVALIDCALL; }
 HRESULT Device::SetClipStatus(CONST D3DCLIPSTATUS8*) { return D3DERR_INVALIDCALL; }
 HRESULT Device::GetClipStatus(D3DCLIPSTATUS8*) { return D3DERR_INVALIDCALL; }

@@ -62,4 +62,15 @@ size_t SurfaceSize(const FormatInfo& format, UINT width, UINT height) {
   return static_cast<size_t>(RowPitch(format, width)) * StoredRows(format, height);
 }
 
+size_t ChainSize(const FormatInfo& format, UINT width, UINT height, UINT depth, UINT levels) {
+  size_t bytes = 0;
+  for (UINT i = 0; i < levels; ++i) {
+    bytes += SurfaceSize(format, width, height) * depth;
+    width = width > 1 ? width / 2 : 1;
+    height = height > 1 ? height / 2 : 1;
+    depth = depth > 1 ? depth / 2 : 1;
+  }
+  return bytes;
+}
+
 }  // namespace qm::d3d8

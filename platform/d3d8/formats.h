@@ -40,6 +40,9 @@ UINT StoredRows(const FormatInfo& format, UINT height);
 // Bytes a width x height surface of the format takes.
 size_t SurfaceSize(const FormatInfo& format, UINT width, UINT height);
 
+// Bytes a chain of `levels` levels (each half the last, at least 1) takes, `depth` slices deep.
+size_t ChainSize(const FormatInfo& format, UINT width, UINT height, UINT depth, UINT levels);
+
 // The format of the desktop of every adapter.
 inline constexpr D3DFORMAT DesktopFormat = D3DFMT_X8R8G8B8;
 

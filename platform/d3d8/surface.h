@@ -79,6 +79,7 @@ class Surface final : public IDirect3DSurface8, public TrackedResource {
   bool IsLocked() const { return Locked; }
   uint8_t* Bits() { return Pixels.data(); }
   int Pitch() const { return RowPitch; }
+  size_t MemoryBytes() const override { return Pixels.size(); }
   qm::raster::SurfaceView View();
   qm::raster::TextureView TextureView() const;
   // Destroys a surface the device owns (back buffer, depth buffer).

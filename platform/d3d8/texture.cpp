@@ -158,6 +158,12 @@ qm::raster::TextureView Texture::SampleView() {
   return v;
 }
 
+size_t Texture::MemoryBytes() const {
+  size_t bytes = 0;
+  for (const Surface* level : Levels) bytes += level->MemoryBytes();
+  return bytes;
+}
+
 bool Texture::AnyLevelLocked() const {
   for (const Surface* level : Levels)
     if (level->IsLocked()) return true;

@@ -48,6 +48,7 @@ class Texture final : public ResourceBase<IDirect3DTexture8>, public LevelOwner 
   void LevelWritten(const Surface* level, const RECT* rect, bool dirty) override;
 
   std::string Describe() const override;
+  size_t MemoryBytes() const override;
   // What the back ends sample: level 0 as stored, or its decoded copy.
   qm::raster::TextureView SampleView();
   bool AnyLevelLocked() const;

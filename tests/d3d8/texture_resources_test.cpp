@@ -319,6 +319,195 @@ TEST_P(TextureResourceTest, BadTargetsAreRefusedAndChangeNothing) {
   back->Release();
 }
 
+// Surfaces filled with texel (x, y) = x + 16 y in every byte of A8R8G8B8 pixels.
+IDirect3DSurface8* NumberedImage(IDirect3DDevice8* device, UINT w, UINT h) {
+  IDirect3DSurface8* s = nullptr;
+  EXPECT_EQ(device->CreateImageSurface(w, h, D3DFMT_A8R8G8B8, &s), D3D_OK);
+  D3DLOCKED_RECT lr;
+  EXPECT_EQ(s->LockRect(&lr, nullptr, 0), D3D_OK);
+  for (UINT y = 0; y < h; ++y)
+    for (UINT x = 0; x < w; ++x)
+      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = x + 16 * y;
+  EXPECT_EQ(s->UnlockRect(), D3D_OK);
+  return s;
+}
+
+uint32_t ReadPixel(IDirect3DSurface8* s, int x, int y) {
+  D3DLOCKED_RECT lr;
+  EXPECT_EQ(s->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+  const uint32_t p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch)[x];
+  s->UnlockRect();
+  return p;
+}
+
+TEST_P(TextureResourceTest, CopyRectsCopiesWithoutStretchingAndRefusesWhatDoesNotFit) {
+  IDirect3DSurface8* src = NumberedImage(Device, 8, 8);
+  IDirect3DSurface8* dst = nullptr;
+  ASSERT_EQ(Device->CreateImageSurface(8, 8, D3DFMT_A8R8G8B8, &dst), D3D_OK);
+  const RECT rects[2] = {{1, 1, 3, 2}, {6, 6, 8, 8}};
+  const POINT points[2] = {{5, 0}, {0, 6}};
+  ASSERT_EQ(Device->CopyRects(src, rects, 2, dst, points), D3D_OK);
+  EXPECT_EQ(ReadPixel(dst, 5, 0), 1u + 16u);
+  EXPECT_EQ(ReadPixel(dst, 6, 0), 2u + 16u);
+  EXPECT_EQ(ReadPixel(dst, 7, 0), 0u);
+  EXPECT_EQ(ReadPixel(dst, 1, 7), 7u + 16u * 7u);
+  // Null points keep each rectangle where it is; null rectangles copy everything.
+  ASSERT_EQ(Device->CopyRects(src, rects, 1, dst, nullptr), D3D_OK);
+  EXPECT_EQ(ReadPixel(dst, 2, 1), 2u + 16u);
+  ASSERT_EQ(Device->CopyRects(src, nullptr, 0, dst, nullptr), D3D_OK);
+  EXPECT_EQ(ReadPixel(dst, 4, 4), 4u + 64u);
+
+  IDirect3DSurface8* other = nullptr;
+  ASSERT_EQ(Device->CreateImageSurface(8, 8, D3DFMT_R5G6B5, &other), D3D_OK);
+  IDirect3DSurface8* depth = nullptr;
+  ASSERT_EQ(Device->CreateDepthStencilSurface(8, 8, D3DFMT_D16, D3DMULTISAMPLE_NONE, &depth), D3D_OK);
+  IDirect3DSurface8* depth2 = nullptr;
+  ASSERT_EQ(Device->CreateDepthStencilSurface(8, 8, D3DFMT_D16, D3DMULTISAMPLE_NONE, &depth2), D3D_OK);
+  const RECT outside = {4, 4, 9, 8};
+  const RECT empty = {2, 2, 2, 4};
+  const POINT over = {7, 7};
+  struct Bad {
+    const char* Name;
+    IDirect3DSurface8 *From, *To;
+    const RECT* Rects;
+    UINT Count;
+    const POINT* Points;
+  } bad[] = {
+      {"same surface", src, src, nullptr, 0, nullptr},
+      {"formats differ", src, other, nullptr, 0, nullptr},
+      {"depth surfaces", depth, depth2, nullptr, 0, nullptr},
+      {"null source", nullptr, dst, nullptr, 0, nullptr},
+      {"rectangle outside the source", src, dst, &outside, 1, nullptr},
+      {"empty rectangle", src, dst, &empty, 1, nullptr},
+      {"destination outside", src, dst, rects, 1, &over},
+      {"rectangles but no count", src, dst, rects, 0, points},
+  };
+  IDirect3DSurface8* fresh = nullptr;
+  ASSERT_EQ(Device->CreateImageSurface(8, 8, D3DFMT_A8R8G8B8, &fresh), D3D_OK);
+  for (const Bad& b : bad) {
+    IDirect3DSurface8* to = b.To == dst ? fresh : b.To;
+    EXPECT_EQ(Device->CopyRects(b.From, b.Rects, b.Count, to, b.Points), D3DERR_INVALIDCALL) << b.Name;
+  }
+  // The second rectangle does not fit: the first is not copied either.
+  const RECT firstFitsSecondNot[2] = {{0, 0, 2, 2}, {0, 0, 9, 1}};
+  EXPECT_EQ(Device->CopyRects(src, firstFitsSecondNot, 2, fresh, nullptr), D3DERR_INVALIDCALL);
+  EXPECT_EQ(ReadPixel(fresh, 1, 1), 0u);
+  for (IDirect3DSurface8* s : {src, dst, other, depth, depth2, fresh}) s->Release();
+}
+
+TEST_P(TextureResourceTest, UpdateTextureCopiesTheDirtyRegionIntoEveryLevel) {
+  IDirect3DTexture8* sys = nullptr;
+  IDirect3DTexture8* vid = nullptr;
+  ASSERT_EQ(Device->CreateTexture(8, 8, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &sys), D3D_OK);
+  ASSERT_EQ(Device->CreateTexture(8, 8, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &vid), D3D_OK);
+  auto fill = [&](IDirect3DTexture8* t, UINT level, uint32_t value) {
+    D3DSURFACE_DESC desc;
+    ASSERT_EQ(t->GetLevelDesc(level, &desc), D3D_OK);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(t->LockRect(level, &lr, nullptr, D3DLOCK_NO_DIRTY_UPDATE), D3D_OK);
+    for (UINT y = 0; y < desc.Height; ++y)
+      for (UINT x = 0; x < desc.Width; ++x)
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = value;
+    ASSERT_EQ(t->UnlockRect(level), D3D_OK);
+  };
+  auto read = [&](IDirect3DTexture8* t, UINT level, int x, int y) {
+    IDirect3DSurface8* s = nullptr;
+    EXPECT_EQ(t->GetSurfaceLevel(level, &s), D3D_OK);
+    const uint32_t p = ReadPixel(s, x, y);
+    s->Release();
+    return p;
+  };
+  // A new texture is dirty as a whole.
+  fill(sys, 0, 0x11);
+  fill(sys, 1, 0x22);
+  ASSERT_EQ(Device->UpdateTexture(sys, vid), D3D_OK);
+  EXPECT_EQ(read(vid, 0, 7, 7), 0x11u);
+  EXPECT_EQ(read(vid, 1, 3, 3), 0x22u);
+  // Nothing dirty: nothing copied.
+  fill(sys, 0, 0x33);
+  fill(sys, 1, 0x44);
+  ASSERT_EQ(Device->UpdateTexture(sys, vid), D3D_OK);
+  EXPECT_EQ(read(vid, 0, 0, 0), 0x11u);
+  // A dirty rectangle on level 0, and its scaled rectangle on level 1.
+  const RECT dirty = {4, 4, 6, 6};
+  ASSERT_EQ(sys->AddDirtyRect(&dirty), D3D_OK);
+  ASSERT_EQ(Device->UpdateTexture(sys, vid), D3D_OK);
+  EXPECT_EQ(read(vid, 0, 4, 4), 0x33u);
+  EXPECT_EQ(read(vid, 0, 5, 5), 0x33u);
+  EXPECT_EQ(read(vid, 0, 3, 4), 0x11u);
+  EXPECT_EQ(read(vid, 0, 6, 6), 0x11u);
+  EXPECT_EQ(read(vid, 1, 2, 2), 0x44u);
+  EXPECT_EQ(read(vid, 1, 1, 1), 0x22u);
+  // A lock marks its rectangle dirty.
+  D3DLOCKED_RECT lr;
+  const RECT corner = {0, 0, 1, 1};
+  ASSERT_EQ(sys->LockRect(0, &lr, &corner, 0), D3D_OK);
+  *static_cast<uint32_t*>(lr.pBits) = 0x55;
+  ASSERT_EQ(sys->UnlockRect(0), D3D_OK);
+  ASSERT_EQ(Device->UpdateTexture(sys, vid), D3D_OK);
+  EXPECT_EQ(read(vid, 0, 0, 0), 0x55u);
+  EXPECT_EQ(read(vid, 0, 1, 1), 0x11u);
+
+  IDirect3DTexture8* other = nullptr;
+  ASSERT_EQ(Device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &other), D3D_OK);
+  IDirect3DTexture8* managed = nullptr;
+  ASSERT_EQ(Device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &managed), D3D_OK);
+  EXPECT_EQ(Device->UpdateTexture(sys, other), D3DERR_INVALIDCALL);    // sizes differ
+  EXPECT_EQ(Device->UpdateTexture(sys, managed), D3DERR_INVALIDCALL);  // not the default pool
+  EXPECT_EQ(Device->UpdateTexture(vid, sys), D3DERR_INVALIDCALL);      // the wrong way round
+  EXPECT_EQ(Device->UpdateTexture(nullptr, vid), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Device->UpdateTexture(vid, vid), D3DERR_INVALIDCALL);
+  for (IDirect3DTexture8* t : {sys, vid, other, managed}) t->Release();
+}
+
+TEST_P(TextureResourceTest, AvailableTextureMemoryCountsWhatLives) {
+  EXPECT_EQ(Device->GetAvailableTextureMem(), 511u << 20);  // 512 MiB less the back buffer
+  qm::seams::SetTextureMemoryBudget(size_t(16) << 20);
+  const UINT before = Device->GetAvailableTextureMem();
+  EXPECT_EQ(before, 15u << 20);  // whole megabytes
+  IDirect3DTexture8* big = nullptr;
+  ASSERT_EQ(Device->CreateTexture(1024, 1024, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &big), D3D_OK);
+  EXPECT_EQ(Device->GetAvailableTextureMem(), 11u << 20);
+  IDirect3DSurface8* rt = nullptr;
+  ASSERT_EQ(Device->CreateRenderTarget(1024, 512, D3DFMT_R5G6B5, D3DMULTISAMPLE_NONE, FALSE, &rt), D3D_OK);
+  EXPECT_EQ(Device->GetAvailableTextureMem(), 10u << 20);
+  // Beyond what is left, default-pool resources are refused as out of video memory; managed
+  // ones are not (they live in system memory and are brought in as needed).
+  IDirect3DTexture8* more[4] = {};
+  for (IDirect3DTexture8*& t : more)
+    ASSERT_EQ(Device->CreateTexture(1024, 512, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &t), D3D_OK);
+  IDirect3DTexture8* refused = nullptr;
+  EXPECT_EQ(Device->CreateTexture(1024, 1024, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &refused), D3DERR_OUTOFVIDEOMEMORY);
+  IDirect3DSurface8* refusedTarget = nullptr;
+  EXPECT_EQ(Device->CreateRenderTarget(1024, 1024, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, FALSE, &refusedTarget), D3DERR_OUTOFVIDEOMEMORY);
+  IDirect3DTexture8* managed = nullptr;
+  EXPECT_EQ(Device->CreateTexture(1024, 1024, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &managed), D3D_OK);
+  EXPECT_EQ(Device->GetAvailableTextureMem(), 0u);
+  managed->Release();
+  for (IDirect3DTexture8* t : more) t->Release();
+  rt->Release();
+  big->Release();
+  EXPECT_EQ(Device->GetAvailableTextureMem(), before);
+  qm::seams::SetTextureMemoryBudget(0);
+}
+
+TEST_P(TextureResourceTest, RasterStatusIsAPlaceOnTheScreen) {
+  D3DCAPS8 caps;
+  ASSERT_EQ(Device->GetDeviceCaps(&caps), D3D_OK);
+  EXPECT_TRUE(caps.Caps & D3DCAPS_READ_SCANLINE);
+  D3DDISPLAYMODE mode;
+  ASSERT_EQ(Device->GetDisplayMode(&mode), D3D_OK);
+  for (int i = 0; i < 100; ++i) {
+    D3DRASTER_STATUS status;
+    ASSERT_EQ(Device->GetRasterStatus(&status), D3D_OK);
+    EXPECT_LT(status.ScanLine, mode.Height);
+    if (status.InVBlank) {
+      EXPECT_EQ(status.ScanLine, 0u);
+    }
+  }
+  EXPECT_EQ(Device->GetRasterStatus(nullptr), D3DERR_INVALIDCALL);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDevices, TextureResourceTest,
                          ::testing::Values(D3DDEVTYPE_REF, D3DDEVTYPE_HAL),
                          [](const ::testing::TestParamInfo<D3DDEVTYPE>& info) {
