@@ -240,14 +240,15 @@ class Device final : public IDirect3DDevice8 {
   void UpdateLoss();
   bool WindowUsable() const;
   void CompositeCursor();
+  // device_resources.cpp: the checks every kind of texture shares, and the budget.
+  HRESULT CheckTextureArguments(D3DRESOURCETYPE type, UINT width, UINT height, UINT depth,
+                                UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
   // device_targets.cpp
   // Makes `color` and `depth` (null: none) the surfaces drawing goes to, holding a reference on
   // each that is not the device's own.
   void ApplyTargets(Surface* color, Surface* depth);
   // The surface behind an interface pointer when it belongs to this device; null otherwise.
   Surface* FindOwnSurface(IDirect3DSurface8* surface) const;
-  // device_copies.cpp: the same for a 2D texture.
-  Texture* FindOwnTexture(IDirect3DBaseTexture8* texture) const;
   // device_states.cpp
   void SetDefaultStates();
   void ReleaseBindings();

@@ -1,7 +1,10 @@
 // Copies between surfaces and textures: CopyRects (rectangles of one surface into another of the
 // same format, no stretching or conversion) and UpdateTexture (the dirty part of a system-memory
-// texture into a default-pool one).
+// texture, cube texture or volume texture into a default-pool one).
 #include "platform/d3d8/device.h"
+
+#include "platform/d3d8/cube_texture.h"
+#include "platform/d3d8/volume_texture.h"
 
 #include "platform/d3d8/formats.h"
 #include "platform/d3d8/surface.h"
@@ -99,41 +102,91 @@ HRESULT Device::CopyRects(IDirect3DSurface8* source, CONST RECT* sourceRects, UI
   return D3D_OK;
 }
 
-HRESULT Device::UpdateTexture(IDirect3DBaseTexture8* source, IDirect3DBaseTexture8* destination) {
-  if (!source || !destination || source == destination) return D3DERR_INVALIDCALL;
-  Texture* src = FindOwnTexture(source);
-  Texture* dst = FindOwnTexture(destination);
-  if (!src || !dst) return D3DERR_INVALIDCALL;
-  if (src->Pool() != D3DPOOL_SYSTEMMEM || dst->Pool() != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
-  // The largest levels correspond; the destination may stop sooner.
-  Surface* s0 = src->Level(0);
-  Surface* d0 = dst->Level(0);
-  if (s0->Width() != d0->Width() || s0->Height() != d0->Height() || s0->Format() != d0->Format() ||
-      dst->LevelCount() > src->LevelCount() || src->AnyLevelLocked() || dst->AnyLevelLocked())
-    return D3DERR_INVALIDCALL;
-  DirtyRegion& dirty = src->Dirty();
-  if (!dirty.Any) return D3D_OK;
-  FinishRaster();
-  const int block = FindFormat(s0->Format())->BlockSize;
-  for (UINT level = 0; level < dst->LevelCount(); ++level) {
-    Surface* from = src->Level(level);
-    Surface* to = dst->Level(level);
-    const RECT r = ScaledRegion(dirty.Bounds, level, from->Width(), from->Height(), block);
-    if (r.left >= r.right || r.top >= r.bottom) continue;
-    CopyRect(from, r, to, r.left, r.top);
-    to->NoteWritten(&r, false);
-  }
-  dirty.Clear();
-  return D3D_OK;
-}
+namespace {
 
-Texture* Device::FindOwnTexture(IDirect3DBaseTexture8* handle) const {
-  // Found by address among the device's resources, so a stranger's pointer is never called.
-  for (TrackedResource* r : Resources) {
-    auto* t = dynamic_cast<Texture*>(r);
-    if (t && static_cast<IDirect3DBaseTexture8*>(t) == handle) return t;
+// The resource of a kind behind a base-texture pointer, found by address among the device's
+// resources so that a stranger's pointer is never called.
+template <class Resource>
+Resource* FindOwnBase(const std::vector<TrackedResource*>& resources, IDirect3DBaseTexture8* handle) {
+  for (TrackedResource* r : resources) {
+    auto* own = dynamic_cast<Resource*>(r);
+    if (own && static_cast<IDirect3DBaseTexture8*>(own) == handle) return own;
   }
   return nullptr;
+}
+
+// Copies the dirty region of level 0, scaled to each level, from one chain of levels into
+// another (level i of each from the accessors).
+template <class From, class To>
+void CopyDirtyLevels(UINT levels, From from, To to, const RECT& dirty) {
+  const int block = FindFormat(from(0)->Format())->BlockSize;
+  for (UINT level = 0; level < levels; ++level) {
+    const RECT r = ScaledRegion(dirty, level, from(level)->Width(), from(level)->Height(), block);
+    if (r.left >= r.right || r.top >= r.bottom) continue;
+    CopyRect(from(level), r, to(level), r.left, r.top);
+    to(level)->NoteWritten(&r, false);
+  }
+}
+
+// Whether two chains can be updated one from the other: level 0 alike, the destination no longer.
+bool ChainsCorrespond(const Surface* s0, UINT sourceLevels, const Surface* d0, UINT destLevels) {
+  return s0->Width() == d0->Width() && s0->Height() == d0->Height() && s0->Format() == d0->Format() &&
+         destLevels <= sourceLevels;
+}
+
+}  // namespace
+
+HRESULT Device::UpdateTexture(IDirect3DBaseTexture8* source, IDirect3DBaseTexture8* destination) {
+  if (!source || !destination || source == destination) return D3DERR_INVALIDCALL;
+  TrackedResource* src = nullptr;
+  TrackedResource* dst = nullptr;
+  for (TrackedResource* r : Resources) {
+    auto* base = dynamic_cast<IDirect3DBaseTexture8*>(r);
+    if (base == source) src = r;
+    if (base == destination) dst = r;
+  }
+  if (!src || !dst) return D3DERR_INVALIDCALL;
+  if (src->Pool() != D3DPOOL_SYSTEMMEM || dst->Pool() != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
+
+  if (auto* from = FindOwnBase<Texture>(Resources, source)) {
+    auto* to = FindOwnBase<Texture>(Resources, destination);
+    if (!to || !ChainsCorrespond(from->Level(0), from->LevelCount(), to->Level(0), to->LevelCount()) ||
+        from->AnyLevelLocked() || to->AnyLevelLocked())
+      return D3DERR_INVALIDCALL;
+    if (!from->Dirty().Any) return D3D_OK;
+    FinishRaster();
+    CopyDirtyLevels(to->LevelCount(), [&](UINT i) { return from->Level(i); },
+                    [&](UINT i) { return to->Level(i); }, from->Dirty().Bounds);
+    from->Dirty().Clear();
+    return D3D_OK;
+  }
+  if (auto* from = FindOwnBase<CubeTexture>(Resources, source)) {
+    auto* to = FindOwnBase<CubeTexture>(Resources, destination);
+    if (!to || !ChainsCorrespond(from->Level(0, 0), from->LevelCount(), to->Level(0, 0), to->LevelCount()) ||
+        from->AnyLevelLocked() || to->AnyLevelLocked())
+      return D3DERR_INVALIDCALL;
+    FinishRaster();
+    for (UINT f = 0; f < CubeFaces; ++f) {
+      if (!from->Dirty(f).Any) continue;
+      CopyDirtyLevels(to->LevelCount(), [&](UINT i) { return from->Level(f, i); },
+                      [&](UINT i) { return to->Level(f, i); }, from->Dirty(f).Bounds);
+      from->Dirty(f).Clear();
+    }
+    return D3D_OK;
+  }
+  auto* from = FindOwnBase<VolumeTexture>(Resources, source);
+  auto* to = FindOwnBase<VolumeTexture>(Resources, destination);
+  if (!from || !to || from->Format() != to->Format() || to->LevelCount() > from->LevelCount() ||
+      from->Level(0)->Width() != to->Level(0)->Width() ||
+      from->Level(0)->Height() != to->Level(0)->Height() ||
+      from->Level(0)->Depth() != to->Level(0)->Depth() || from->AnyLevelLocked() || to->AnyLevelLocked())
+    return D3DERR_INVALIDCALL;
+  // Volumes are copied whole, level by level, while anything is dirty.
+  if (!from->IsDirty()) return D3D_OK;
+  for (UINT i = 0; i < to->LevelCount(); ++i)
+    std::memcpy(to->Level(i)->Bits(), from->Level(i)->Bits(), from->Level(i)->MemoryBytes());
+  from->SetDirty(false);
+  return D3D_OK;
 }
 
 }  // namespace qm::d3d8

@@ -1,5 +1,8 @@
-// Resource creation: textures, vertex buffers, image surfaces.
+// Resource creation: textures, cube and volume textures, vertex buffers, image surfaces.
 #include "platform/d3d8/device.h"
+
+#include "platform/d3d8/cube_texture.h"
+#include "platform/d3d8/volume_texture.h"
 
 #include "platform/d3d8/faults.h"
 #include "platform/d3d8/formats.h"
@@ -21,31 +24,73 @@ bool KnownPool(D3DPOOL pool) {
 
 }  // namespace
 
-HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
-                              D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** out) {
-  if (!out) return D3DERR_INVALIDCALL;
-  *out = nullptr;
-  if (width == 0 || height == 0 || width > MaxTextureSize || height > MaxTextureSize)
+HRESULT Device::CheckTextureArguments(D3DRESOURCETYPE type, UINT width, UINT height, UINT depth,
+                                      UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool) {
+  if (width == 0 || height == 0 || depth == 0 || width > MaxTextureSize ||
+      height > MaxTextureSize || depth > MaxTextureSize)
     return D3DERR_INVALIDCALL;
   if (usage & ~static_cast<DWORD>(D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC)) return D3DERR_INVALIDCALL;
   if (!KnownPool(pool)) return D3DERR_INVALIDCALL;
   if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
   if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
-  if (FAILED(D3D->CheckDeviceFormat(AdapterIndex, DeviceType, DesktopFormat, usage,
-                                    D3DRTYPE_TEXTURE, format)))
+  if (FAILED(D3D->CheckDeviceFormat(AdapterIndex, DeviceType, DesktopFormat, usage, type, format)))
     return D3DERR_INVALIDCALL;
   // Block-compressed textures are whole blocks at the top level.
   const FormatInfo& info = *FindFormat(format);
   if (width % info.BlockSize || height % info.BlockSize) return D3DERR_INVALIDCALL;
+  if (levels > FullChainLength(width, height, depth)) return D3DERR_INVALIDCALL;
   HRESULT hr = TakeFault(FaultKind::CreateTexture);
   if (FAILED(hr)) return hr;
-  const UINT chain = levels ? levels : FullChainLength(width, height);
-  if (pool == D3DPOOL_DEFAULT && !TextureMemoryFor(ChainSize(info, width, height, 1, chain)))
+  const UINT chain = levels ? levels : FullChainLength(width, height, depth);
+  const size_t faces = type == D3DRTYPE_CUBETEXTURE ? 6 : 1;
+  if (pool == D3DPOOL_DEFAULT &&
+      !TextureMemoryFor(ChainSize(info, width, height, depth, chain) * faces))
     return D3DERR_OUTOFVIDEOMEMORY;
+  return D3D_OK;
+}
+
+HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
+                              D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** out) {
+  if (!out) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  HRESULT hr = CheckTextureArguments(D3DRTYPE_TEXTURE, width, height, 1, levels, usage, format, pool);
+  if (FAILED(hr)) return hr;
   Texture* texture = nullptr;
   hr = Texture::Make(this, width, height, levels, usage, format, pool, &texture);
   if (FAILED(hr)) return hr;
   *out = texture;
+  return D3D_OK;
+}
+
+HRESULT Device::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
+                                  D3DPOOL pool, IDirect3DCubeTexture8** out) {
+  if (!out) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  // Cube faces are squares of a power of two.
+  if (edge & (edge - 1)) return D3DERR_INVALIDCALL;
+  HRESULT hr = CheckTextureArguments(D3DRTYPE_CUBETEXTURE, edge, edge, 1, levels, usage, format, pool);
+  if (FAILED(hr)) return hr;
+  CubeTexture* cube = nullptr;
+  hr = CubeTexture::Make(this, edge, levels, usage, format, pool, &cube);
+  if (FAILED(hr)) return hr;
+  *out = cube;
+  return D3D_OK;
+}
+
+HRESULT Device::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
+                                    D3DFORMAT format, D3DPOOL pool,
+                                    IDirect3DVolumeTexture8** out) {
+  if (!out) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  // Volumes are never drawn into.
+  if (usage & D3DUSAGE_RENDERTARGET) return D3DERR_INVALIDCALL;
+  HRESULT hr = CheckTextureArguments(D3DRTYPE_VOLUMETEXTURE, width, height, depth, levels, usage,
+                                     format, pool);
+  if (FAILED(hr)) return hr;
+  VolumeTexture* volume = nullptr;
+  hr = VolumeTexture::Make(this, width, height, depth, levels, usage, format, pool, &volume);
+  if (FAILED(hr)) return hr;
+  *out = volume;
   return D3D_OK;
 }
 

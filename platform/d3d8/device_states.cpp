@@ -3,6 +3,9 @@
 // checked as usual and then recorded instead of changing the device.
 #include "platform/d3d8/device.h"
 
+#include "platform/d3d8/cube_texture.h"
+#include "platform/d3d8/volume_texture.h"
+
 #include "platform/d3d8/fvf.h"
 #include "platform/d3d8/surface.h"
 #include "platform/d3d8/texture.h"
@@ -167,7 +170,9 @@ HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
   if (stage >= StageCount) return D3DERR_INVALIDCALL;
   // Only this device's own textures can be sampled by it.
-  if (texture && !FindOwn<Texture>(Resources, texture)) return D3DERR_INVALIDCALL;
+  if (texture && !FindOwn<Texture>(Resources, texture) && !FindOwn<CubeTexture>(Resources, texture) &&
+      !FindOwn<VolumeTexture>(Resources, texture))
+    return D3DERR_INVALIDCALL;
   if (Recording) {
     return Guarded([&] { Recording->RecordTexture(stage, texture); });
   }

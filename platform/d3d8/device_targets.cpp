@@ -3,6 +3,8 @@
 // render-target texture, with a depth surface or none).
 #include "platform/d3d8/device.h"
 
+#include "platform/d3d8/cube_texture.h"
+
 #include "platform/d3d8/formats.h"
 #include "platform/d3d8/surface.h"
 #include "platform/d3d8/texture.h"
@@ -77,6 +79,10 @@ Surface* Device::FindOwnSurface(IDirect3DSurface8* handle) const {
     } else if (auto* t = dynamic_cast<Texture*>(r)) {
       for (UINT i = 0; i < t->LevelCount(); ++i)
         if (static_cast<IDirect3DSurface8*>(t->Level(i)) == handle) return t->Level(i);
+    } else if (auto* c = dynamic_cast<CubeTexture*>(r)) {
+      for (UINT f = 0; f < CubeFaces; ++f)
+        for (UINT i = 0; i < c->LevelCount(); ++i)
+          if (static_cast<IDirect3DSurface8*>(c->Level(f, i)) == handle) return c->Level(f, i);
     }
   }
   return nullptr;

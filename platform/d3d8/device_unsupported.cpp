@@ -16,14 +16,6 @@ HRESULT Refuse(T** out) {
 HRESULT Device::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS*, IDirect3DSwapChain8** out) {
   return Refuse(out);
 }
-HRESULT Device::CreateVolumeTexture(UINT, UINT, UINT, UINT, DWORD, D3DFORMAT, D3DPOOL,
-                                    IDirect3DVolumeTexture8** out) {
-  return Refuse(out);
-}
-HRESULT Device::CreateCubeTexture(UINT, UINT, DWORD, D3DFORMAT, D3DPOOL,
-                                  IDirect3DCubeTexture8** out) {
-  return Refuse(out);
-}
 HRESULT Device::CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer8** out) {
   return Refuse(out);
 }

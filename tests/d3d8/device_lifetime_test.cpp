@@ -249,7 +249,8 @@ TEST_F(DeviceLifetimeTest, ResourceCreationRefusesBadArguments) {
       {"vertex buffer render target", [](IDirect3DDevice8* d) { IDirect3DVertexBuffer8* v; return d->CreateVertexBuffer(64, D3DUSAGE_RENDERTARGET, 0, D3DPOOL_MANAGED, &v); }},
       {"no vertex buffer out", [](IDirect3DDevice8* d) { return d->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, nullptr); }},
       {"index buffer", [](IDirect3DDevice8* d) { IDirect3DIndexBuffer8* i; return d->CreateIndexBuffer(64, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &i); }},
-      {"cube texture", [](IDirect3DDevice8* d) { IDirect3DCubeTexture8* c; return d->CreateCubeTexture(64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &c); }},
+      {"cube texture not a power of two", [](IDirect3DDevice8* d) { IDirect3DCubeTexture8* c; return d->CreateCubeTexture(48, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &c); }},
+      {"volume texture of blocks", [](IDirect3DDevice8* d) { IDirect3DVolumeTexture8* v; return d->CreateVolumeTexture(8, 8, 8, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &v); }},
   };
   for (const ResourceCase& c : cases) EXPECT_EQ(c.Create(Device), D3DERR_INVALIDCALL) << c.Name;
   IDirect3DVertexBuffer8* vb = nullptr;

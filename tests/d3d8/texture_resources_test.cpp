@@ -508,6 +508,159 @@ TEST_P(TextureResourceTest, RasterStatusIsAPlaceOnTheScreen) {
   EXPECT_EQ(Device->GetRasterStatus(nullptr), D3DERR_INVALIDCALL);
 }
 
+TEST_P(TextureResourceTest, CubeTexturesHoldSixFacesOfLevels) {
+  IDirect3DCubeTexture8* cube = nullptr;
+  ASSERT_EQ(Device->CreateCubeTexture(8, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube), D3D_OK);
+  EXPECT_EQ(cube->GetType(), D3DRTYPE_CUBETEXTURE);
+  EXPECT_EQ(cube->GetLevelCount(), 4u);
+  D3DSURFACE_DESC desc;
+  ASSERT_EQ(cube->GetLevelDesc(2, &desc), D3D_OK);
+  EXPECT_EQ(desc.Width, 2u);
+  EXPECT_EQ(desc.Height, 2u);
+  // Each face is a surface of its own, counted on the cube, whose container is the cube.
+  IDirect3DSurface8* faces[6] = {};
+  for (UINT f = 0; f < 6; ++f) {
+    ASSERT_EQ(cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(f), 1, &faces[f]), D3D_OK);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(faces[f]->LockRect(&lr, nullptr, 0), D3D_OK);
+    *static_cast<uint32_t*>(lr.pBits) = 0x1000 + f;
+    ASSERT_EQ(faces[f]->UnlockRect(), D3D_OK);
+  }
+  EXPECT_EQ(RefCount(cube), 7u);
+  for (UINT f = 0; f < 6; ++f) {
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(cube->LockRect(static_cast<D3DCUBEMAP_FACES>(f), 1, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(*static_cast<uint32_t*>(lr.pBits), 0x1000u + f);
+    ASSERT_EQ(cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(f), 1), D3D_OK);
+  }
+  void* container = nullptr;
+  ASSERT_EQ(faces[3]->GetContainer(IID_IDirect3DCubeTexture8, &container), D3D_OK);
+  EXPECT_EQ(container, cube);
+  static_cast<IUnknown*>(container)->Release();
+  for (IDirect3DSurface8* s : faces) s->Release();
+  IDirect3DSurface8* none = nullptr;
+  D3DLOCKED_RECT lr;
+  EXPECT_EQ(cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(6), 0, &none), D3DERR_INVALIDCALL);
+  EXPECT_EQ(cube->GetCubeMapSurface(D3DCUBEMAP_FACE_POSITIVE_X, 4, &none), D3DERR_INVALIDCALL);
+  EXPECT_EQ(cube->LockRect(static_cast<D3DCUBEMAP_FACES>(7), 0, &lr, nullptr, 0), D3DERR_INVALIDCALL);
+  // A stage takes it (and samples nothing from it yet); state blocks hold it.
+  ASSERT_EQ(Device->SetTexture(0, cube), D3D_OK);
+  IDirect3DBaseTexture8* bound = nullptr;
+  ASSERT_EQ(Device->GetTexture(0, &bound), D3D_OK);
+  EXPECT_EQ(bound, cube);
+  bound->Release();
+  DrawQuad(0, 0, 4, 4);
+  ASSERT_EQ(Device->SetTexture(0, nullptr), D3D_OK);
+  EXPECT_EQ(cube->Release(), 0u);
+
+  IDirect3DCubeTexture8* bad = nullptr;
+  EXPECT_EQ(Device->CreateCubeTexture(6, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &bad), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Device->CreateCubeTexture(8, 5, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &bad), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Device->CreateCubeTexture(8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &bad), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Device->CreateCubeTexture(0, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &bad), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Device->CreateCubeTexture(8, 1, 0, D3DFMT_D16, D3DPOOL_MANAGED, &bad), D3DERR_INVALIDCALL);
+  EXPECT_EQ(bad, nullptr);
+}
+
+TEST_P(TextureResourceTest, CubeFacesAreRenderTargetsAndUpdateFaceByFace) {
+  IDirect3DCubeTexture8* sys = nullptr;
+  IDirect3DCubeTexture8* target = nullptr;
+  ASSERT_EQ(Device->CreateCubeTexture(4, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &sys), D3D_OK);
+  ASSERT_EQ(Device->CreateCubeTexture(4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target), D3D_OK);
+  D3DLOCKED_RECT lr;
+  for (UINT f = 0; f < 6; ++f) {
+    ASSERT_EQ(sys->LockRect(static_cast<D3DCUBEMAP_FACES>(f), 0, &lr, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = 0xFF000000u | f;
+    ASSERT_EQ(sys->UnlockRect(static_cast<D3DCUBEMAP_FACES>(f), 0), D3D_OK);
+  }
+  ASSERT_EQ(Device->UpdateTexture(sys, target), D3D_OK);
+  IDirect3DSurface8* negY = nullptr;
+  ASSERT_EQ(target->GetCubeMapSurface(D3DCUBEMAP_FACE_NEGATIVE_Y, 0, &negY), D3D_OK);
+  EXPECT_EQ(ReadPixel(negY, 2, 2), 0xFF000003u);
+  // Drawn into as a render target.
+  IDirect3DSurface8* back = nullptr;
+  ASSERT_EQ(Device->GetRenderTarget(&back), D3D_OK);
+  ASSERT_EQ(Device->SetRenderTarget(negY, nullptr), D3D_OK);
+  UseDiffuse();
+  DrawQuad(0, 0, 2, 4, 0xFF00FF00);
+  ASSERT_EQ(Device->SetRenderTarget(back, nullptr), D3D_OK);
+  EXPECT_EQ(ReadPixel(negY, 1, 3), 0xFF00FF00u);
+  EXPECT_EQ(ReadPixel(negY, 2, 3), 0xFF000003u);
+  // A dirty rectangle on one face copies that face only.
+  const RECT corner = {0, 0, 1, 1};
+  ASSERT_EQ(sys->AddDirtyRect(D3DCUBEMAP_FACE_NEGATIVE_Y, &corner), D3D_OK);
+  ASSERT_EQ(Device->UpdateTexture(sys, target), D3D_OK);
+  EXPECT_EQ(ReadPixel(negY, 0, 0), 0xFF000003u);
+  EXPECT_EQ(ReadPixel(negY, 1, 1), 0xFF00FF00u);
+  IDirect3DTexture8* flat = nullptr;
+  ASSERT_EQ(Device->CreateTexture(4, 4, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &flat), D3D_OK);
+  EXPECT_EQ(Device->UpdateTexture(sys, flat), D3DERR_INVALIDCALL);  // the types differ
+  flat->Release();
+  back->Release();
+  negY->Release();
+  sys->Release();
+  target->Release();
+}
+
+TEST_P(TextureResourceTest, VolumeTexturesLockBoxesOfSlices) {
+  IDirect3DVolumeTexture8* volume = nullptr;
+  ASSERT_EQ(Device->CreateVolumeTexture(8, 4, 2, 0, 0, D3DFMT_A8L8, D3DPOOL_SYSTEMMEM, &volume), D3D_OK);
+  EXPECT_EQ(volume->GetType(), D3DRTYPE_VOLUMETEXTURE);
+  EXPECT_EQ(volume->GetLevelCount(), 4u);  // 8x4x2, 4x2x1, 2x1x1, 1x1x1
+  D3DVOLUME_DESC desc;
+  ASSERT_EQ(volume->GetLevelDesc(1, &desc), D3D_OK);
+  EXPECT_EQ(desc.Width, 4u);
+  EXPECT_EQ(desc.Height, 2u);
+  EXPECT_EQ(desc.Depth, 1u);
+  EXPECT_EQ(desc.Size, 16u);
+  EXPECT_EQ(desc.Type, D3DRTYPE_VOLUME);
+  D3DLOCKED_BOX whole;
+  ASSERT_EQ(volume->LockBox(0, &whole, nullptr, 0), D3D_OK);
+  EXPECT_EQ(whole.RowPitch, 16);
+  EXPECT_EQ(whole.SlicePitch, 64);
+  EXPECT_EQ(volume->LockBox(0, &whole, nullptr, 0), D3DERR_INVALIDCALL);  // already locked
+  ASSERT_EQ(volume->UnlockBox(0), D3D_OK);
+  EXPECT_EQ(volume->UnlockBox(0), D3DERR_INVALIDCALL);
+  const D3DBOX box = {2, 1, 4, 3, 1, 2};
+  D3DLOCKED_BOX part;
+  ASSERT_EQ(volume->LockBox(0, &part, &box, 0), D3D_OK);
+  EXPECT_EQ(static_cast<uint8_t*>(part.pBits) - static_cast<uint8_t*>(whole.pBits), 64 + 16 + 4);
+  ASSERT_EQ(volume->UnlockBox(0), D3D_OK);
+  const D3DBOX outside = {0, 0, 9, 1, 0, 1};
+  EXPECT_EQ(volume->LockBox(0, &part, &outside, 0), D3DERR_INVALIDCALL);
+  IDirect3DVolume8* level = nullptr;
+  ASSERT_EQ(volume->GetVolumeLevel(2, &level), D3D_OK);
+  EXPECT_EQ(RefCount(volume), 2u);
+  void* container = nullptr;
+  ASSERT_EQ(level->GetContainer(IID_IDirect3DVolumeTexture8, &container), D3D_OK);
+  EXPECT_EQ(container, volume);
+  static_cast<IUnknown*>(container)->Release();
+  level->Release();
+
+  // UpdateTexture into a default-pool volume.
+  IDirect3DVolumeTexture8* target = nullptr;
+  ASSERT_EQ(Device->CreateVolumeTexture(8, 4, 2, 2, 0, D3DFMT_A8L8, D3DPOOL_DEFAULT, &target), D3D_OK);
+  ASSERT_EQ(volume->LockBox(1, &part, nullptr, 0), D3D_OK);
+  static_cast<uint8_t*>(part.pBits)[3] = 0x77;
+  ASSERT_EQ(volume->UnlockBox(1), D3D_OK);
+  ASSERT_EQ(Device->UpdateTexture(volume, target), D3D_OK);
+  ASSERT_EQ(target->LockBox(1, &part, nullptr, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(static_cast<uint8_t*>(part.pBits)[3], 0x77);
+  ASSERT_EQ(target->UnlockBox(1), D3D_OK);
+  ASSERT_EQ(Device->SetTexture(1, target), D3D_OK);
+  ASSERT_EQ(Device->SetTexture(1, nullptr), D3D_OK);
+  target->Release();
+  EXPECT_EQ(volume->Release(), 0u);
+
+  IDirect3DVolumeTexture8* bad = nullptr;
+  EXPECT_EQ(Device->CreateVolumeTexture(8, 8, 8, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &bad), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Device->CreateVolumeTexture(8, 8, 0, 1, 0, D3DFMT_L8, D3DPOOL_MANAGED, &bad), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Device->CreateVolumeTexture(8, 8, 8, 5, 0, D3DFMT_L8, D3DPOOL_MANAGED, &bad), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Device->CreateVolumeTexture(8, 8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &bad), D3DERR_INVALIDCALL);
+  EXPECT_EQ(bad, nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDevices, TextureResourceTest,
                          ::testing::Values(D3DDEVTYPE_REF, D3DDEVTYPE_HAL),
                          [](const ::testing::TestParamInfo<D3DDEVTYPE>& info) {

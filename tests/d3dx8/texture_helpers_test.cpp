@@ -139,6 +139,27 @@ TEST_F(TextureHelperTest, FilterTextureWritesCompressedLevels) {
   t->Release();
 }
 
+TEST_F(TextureHelperTest, FilterTextureFillsEveryFaceOfACube) {
+  IDirect3DCubeTexture8* cube = nullptr;
+  ASSERT_EQ(Device->CreateCubeTexture(2, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube), D3D_OK);
+  for (UINT f = 0; f < 6; ++f) {
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(cube->LockRect(static_cast<D3DCUBEMAP_FACES>(f), 0, &lr, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x)
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = (f * 40u + x * 2u + y) << 8;
+    ASSERT_EQ(cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(f), 0), D3D_OK);
+  }
+  ASSERT_EQ(D3DXFilterTexture(cube, nullptr, 0, D3DX_FILTER_BOX), D3D_OK);
+  for (UINT f = 0; f < 6; ++f) {
+    IDirect3DSurface8* s = nullptr;
+    ASSERT_EQ(cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(f), 1, &s), D3D_OK);
+    EXPECT_EQ(Read(s, 0, 0), (f * 40u + 2u) << 8) << f;  // (0 + 1 + 2 + 3 + 2) / 4 above f * 40
+    s->Release();
+  }
+  cube->Release();
+}
+
 TEST_F(TextureHelperTest, LoadSurfaceConvertsFormatsAndRectangles) {
   // An L8 image in memory, 4 x 2, rows padded to 8 bytes.
   const uint8_t luminance[16] = {0, 50, 100, 150, 0xEE, 0xEE, 0xEE, 0xEE, 200, 250, 30, 60, 0xEE, 0xEE, 0xEE, 0xEE};
