@@ -6,6 +6,7 @@
 //   device_targets.cpp      render targets, depth-stencil surfaces, SetRenderTarget
 //   device_palettes.cpp     texture palettes
 //   device_copies.cpp       CopyRects, UpdateTexture
+//   device_display.cpp      GetRasterStatus, GetFrontBuffer, additional swap chains
 //   device_states.cpp       render and texture-stage states, transforms, lights, material,
 //                           viewport, textures, shaders, the stream source
 //   device_state_blocks.cpp state blocks

@@ -7,6 +7,7 @@
 
 #include "platform/d3d8/formats.h"
 #include "platform/d3d8/surface.h"
+#include "platform/d3d8/swap_chain.h"
 #include "platform/d3d8/texture.h"
 
 namespace qm::d3d8 {
@@ -79,6 +80,9 @@ Surface* Device::FindOwnSurface(IDirect3DSurface8* handle) const {
     } else if (auto* t = dynamic_cast<Texture*>(r)) {
       for (UINT i = 0; i < t->LevelCount(); ++i)
         if (static_cast<IDirect3DSurface8*>(t->Level(i)) == handle) return t->Level(i);
+    } else if (auto* chain = dynamic_cast<SwapChain*>(r)) {
+      if (static_cast<IDirect3DSurface8*>(chain->BackBufferSurface()) == handle)
+        return chain->BackBufferSurface();
     } else if (auto* c = dynamic_cast<CubeTexture*>(r)) {
       for (UINT f = 0; f < CubeFaces; ++f)
         for (UINT i = 0; i < c->LevelCount(); ++i)

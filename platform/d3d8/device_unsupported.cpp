@@ -1,6 +1,5 @@
-// Calls this system never makes: volume and cube textures, index buffers, extra render targets
-// and swap chains, copies between surfaces, palettes, programmable shaders and patches. Each
-// answers D3DERR_INVALIDCALL and changes nothing, so a caller finds out at once.
+// Calls this system never makes: index buffers, clip status, programmable shaders and patches.
+// Each answers D3DERR_INVALIDCALL and changes nothing, so a caller finds out at once.
 #include "platform/d3d8/device.h"
 
 namespace qm::d3d8 {
@@ -13,13 +12,9 @@ HRESULT Refuse(T** out) {
 }
 }  // namespace
 
-HRESULT Device::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS*, IDirect3DSwapChain8** out) {
-  return Refuse(out);
-}
 HRESULT Device::CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer8** out) {
   return Refuse(out);
 }
-HRESULT Device::GetFrontBuffer(IDirect3DSurface8*) { return D3DERR_INVALIDCALL; }
 HRESULT Device::SetClipStatus(CONST D3DCLIPSTATUS8*) { return D3DERR_INVALIDCALL; }
 HRESULT Device::GetClipStatus(D3DCLIPSTATUS8*) { return D3DERR_INVALIDCALL; }
 HRESULT Device::ValidateDevice(DWORD* passes) {

@@ -67,6 +67,7 @@ HRESULT Surface::QueryInterface(REFIID riid, void** ppvObj) {
 ULONG Surface::AddRef() {
   switch (Kind) {
     case SurfaceRole::TextureLevel:
+    case SurfaceRole::SwapChainBuffer:
       return Container->OwnerAddRef();
     case SurfaceRole::BackBuffer:
     case SurfaceRole::DepthStencil:
@@ -82,6 +83,7 @@ ULONG Surface::AddRef() {
 ULONG Surface::Release() {
   switch (Kind) {
     case SurfaceRole::TextureLevel:
+    case SurfaceRole::SwapChainBuffer:
       return Container->OwnerRelease();
     case SurfaceRole::BackBuffer:
     case SurfaceRole::DepthStencil: {
@@ -175,6 +177,7 @@ HRESULT Surface::UnlockRect() {
 
 bool Surface::IsRenderTarget() const {
   return Kind == SurfaceRole::BackBuffer || Kind == SurfaceRole::RenderTarget ||
+         Kind == SurfaceRole::SwapChainBuffer ||
          (Kind == SurfaceRole::TextureLevel && (SurfaceUsage & D3DUSAGE_RENDERTARGET));
 }
 
@@ -224,6 +227,7 @@ const char* RoleName(SurfaceRole role) {
     case SurfaceRole::Image: return "image surface";
     case SurfaceRole::RenderTarget: return "render target";
     case SurfaceRole::DepthSurface: return "depth-stencil surface";
+    case SurfaceRole::SwapChainBuffer: return "swap chain back buffer";
   }
   return "surface";
 }

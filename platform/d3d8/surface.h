@@ -31,8 +31,11 @@ class LevelOwner {
 };
 
 // BackBuffer and DepthStencil are the device's own; RenderTarget and DepthSurface are made by
-// CreateRenderTarget and CreateDepthStencilSurface.
-enum class SurfaceRole { TextureLevel, BackBuffer, DepthStencil, Image, RenderTarget, DepthSurface };
+// CreateRenderTarget and CreateDepthStencilSurface; a SwapChainBuffer is the back buffer of an
+// additional swap chain (its owner), counted on the swap chain as a level is on its texture.
+enum class SurfaceRole {
+  TextureLevel, BackBuffer, DepthStencil, Image, RenderTarget, DepthSurface, SwapChainBuffer
+};
 
 class Surface final : public IDirect3DSurface8, public TrackedResource {
  public:

@@ -661,6 +661,101 @@ TEST_P(TextureResourceTest, VolumeTexturesLockBoxesOfSlices) {
   EXPECT_EQ(bad, nullptr);
 }
 
+TEST_P(TextureResourceTest, AnAdditionalSwapChainDrawsAndPresentsToItsOwnWindow) {
+  const HWND second = FakeWindow(2);
+  D3DPRESENT_PARAMETERS pp = WindowedParams(second, 16, 8);
+  IDirect3DSwapChain8* chain = nullptr;
+  ASSERT_EQ(Device->CreateAdditionalSwapChain(&pp, &chain), D3D_OK);
+  IDirect3DSurface8* chainBack = nullptr;
+  ASSERT_EQ(chain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &chainBack), D3D_OK);
+  EXPECT_EQ(RefCount(chain), 2u);  // the back buffer's reference is the chain's
+  D3DSURFACE_DESC desc;
+  ASSERT_EQ(chainBack->GetDesc(&desc), D3D_OK);
+  EXPECT_EQ(desc.Width, 16u);
+  EXPECT_EQ(desc.Usage, static_cast<DWORD>(D3DUSAGE_RENDERTARGET));
+  IDirect3DSurface8* back = nullptr;
+  ASSERT_EQ(Device->GetRenderTarget(&back), D3D_OK);
+
+  ASSERT_EQ(Device->SetRenderTarget(chainBack, nullptr), D3D_OK);
+  ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+  UseDiffuse();
+  DrawQuad(8, 0, 8, 8, 0xFFFFFF00);
+  ASSERT_EQ(chain->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  qm::seams::PresentedFrame frame;
+  ASSERT_TRUE(qm::seams::LastPresentedFrame(second, &frame));
+  ASSERT_EQ(frame.Width, 16);
+  EXPECT_EQ(frame.Pixels[3 * 16 + 2], 0xFF0000FFu);
+  EXPECT_EQ(frame.Pixels[3 * 16 + 12], 0xFFFFFF00u);
+  // The device's own window is untouched by it.
+  EXPECT_FALSE(qm::seams::LastPresentedFrame(Window, &frame));
+  // While it lives, Reset is refused; the device gives back the target it held.
+  ASSERT_EQ(Device->SetRenderTarget(back, nullptr), D3D_OK);
+  D3DPRESENT_PARAMETERS reset = Params;
+  EXPECT_EQ(Device->Reset(&reset), D3DERR_INVALIDCALL);
+  IDirect3DSurface8* none = nullptr;
+  EXPECT_EQ(chain->GetBackBuffer(1, D3DBACKBUFFER_TYPE_MONO, &none), D3DERR_INVALIDCALL);
+  const RECT part = {0, 0, 4, 4};
+  EXPECT_EQ(chain->Present(&part, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);  // rectangles need a copy swap effect
+  chainBack->Release();
+  back->Release();
+  EXPECT_EQ(chain->Release(), 0u);
+  EXPECT_EQ(Device->Reset(&reset), D3D_OK);
+
+  D3DPRESENT_PARAMETERS fullscreen = FullscreenParams(second);
+  EXPECT_EQ(Device->CreateAdditionalSwapChain(&fullscreen, &chain), D3DERR_INVALIDCALL);
+  EXPECT_EQ(chain, nullptr);
+  EXPECT_EQ(Device->CreateAdditionalSwapChain(nullptr, &chain), D3DERR_INVALIDCALL);
+  D3DPRESENT_PARAMETERS badFormat = WindowedParams(second);
+  badFormat.BackBufferFormat = D3DFMT_A4R4G4B4;
+  EXPECT_EQ(Device->CreateAdditionalSwapChain(&badFormat, &chain), D3DERR_INVALIDCALL);
+}
+
+TEST_P(TextureResourceTest, TheFrontBufferIsTheScreenAsLastPresented) {
+  UseDiffuse();
+  ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF203040, 1.0f, 0), D3D_OK);
+  DrawQuad(32, 16, 32, 16, 0xFFFF8000);
+  ASSERT_EQ(Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  D3DDISPLAYMODE mode;
+  ASSERT_EQ(Device->GetDisplayMode(&mode), D3D_OK);
+  IDirect3DSurface8* front = nullptr;
+  ASSERT_EQ(Device->CreateImageSurface(mode.Width, mode.Height, D3DFMT_A8R8G8B8, &front), D3D_OK);
+  ASSERT_EQ(Device->GetFrontBuffer(front), D3D_OK);
+  // The headless window's 640 x 480 client area at the screen's corner shows the 64 x 32 frame
+  // stretched; the rest of the screen is black.
+  EXPECT_EQ(ReadPixel(front, 5, 5), 0xFF203040u);
+  EXPECT_EQ(ReadPixel(front, 639, 479), 0xFFFF8000u);
+  EXPECT_EQ(ReadPixel(front, 319, 239), 0xFF203040u);
+  EXPECT_EQ(ReadPixel(front, 320, 240), 0xFFFF8000u);
+  EXPECT_EQ(ReadPixel(front, 700, 10), 0xFF000000u);
+  IDirect3DSurface8* small = nullptr;
+  ASSERT_EQ(Device->CreateImageSurface(64, 32, D3DFMT_A8R8G8B8, &small), D3D_OK);
+  EXPECT_EQ(Device->GetFrontBuffer(small), D3DERR_INVALIDCALL);
+  IDirect3DSurface8* wrongFormat = nullptr;
+  ASSERT_EQ(Device->CreateImageSurface(mode.Width, mode.Height, D3DFMT_X8R8G8B8, &wrongFormat), D3D_OK);
+  EXPECT_EQ(Device->GetFrontBuffer(wrongFormat), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Device->GetFrontBuffer(nullptr), D3DERR_INVALIDCALL);
+  wrongFormat->Release();
+  small->Release();
+  front->Release();
+
+  // Fullscreen: the mode's size, the frame as it is.
+  D3DPRESENT_PARAMETERS pp = FullscreenParams(Window);
+  ASSERT_EQ(Device->Reset(&pp), D3D_OK);
+  ASSERT_EQ(Device->SetVertexShader(FontFvf), D3D_OK);  // Reset restored the defaults
+  UseDiffuse();
+  ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233, 1.0f, 0), D3D_OK);
+  DrawQuad(600, 400, 40, 80, 0xFF00FF00);
+  ASSERT_EQ(Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  ASSERT_EQ(Device->CreateImageSurface(640, 480, D3DFMT_A8R8G8B8, &front), D3D_OK);
+  ASSERT_EQ(Device->GetFrontBuffer(front), D3D_OK);
+  EXPECT_EQ(ReadPixel(front, 0, 0), 0xFF112233u);
+  EXPECT_EQ(ReadPixel(front, 600, 400), 0xFF00FF00u);
+  EXPECT_EQ(ReadPixel(front, 599, 400), 0xFF112233u);
+  front->Release();
+  pp = Params;
+  ASSERT_EQ(Device->Reset(&pp), D3D_OK);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDevices, TextureResourceTest,
                          ::testing::Values(D3DDEVTYPE_REF, D3DDEVTYPE_HAL),
                          [](const ::testing::TestParamInfo<D3DDEVTYPE>& info) {
