@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace qm::d3d8 {
 
@@ -394,7 +395,36 @@ void DecodeSurface(D3DFORMAT format, const uint8_t* bits, int pitch, int width, 
     }
     return;
   }
+  if (format == D3DFMT_R8G8B8) {  // stored B, G, R: three bytes, no table
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* src = bits + static_cast<size_t>(y) * pitch;
+      uint32_t* out = row(y);
+      for (int x = 0; x < width; ++x, src += 3)
+        out[x] = 0xFF000000u | (uint32_t(src[2]) << 16) | (uint32_t(src[1]) << 8) | src[0];
+    }
+    return;
+  }
   const Layout* l = FindLayout(format);
+  // One- and two-byte texels go through a table of every value they can take, once the surface
+  // has more texels than the table has entries.
+  const size_t texels = static_cast<size_t>(width) * height;
+  if (l && (l->Bytes == 1 || (l->Bytes == 2 && texels >= 65536))) {
+    std::vector<uint32_t> table(size_t(1) << (8 * l->Bytes));
+    for (uint32_t v = 0; v < table.size(); ++v) {
+      const uint8_t texel[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+      table[v] = DecodeLayout(*l, texel, palette);
+    }
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* src = bits + static_cast<size_t>(y) * pitch;
+      uint32_t* out = row(y);
+      if (l->Bytes == 1) {
+        for (int x = 0; x < width; ++x) out[x] = table[src[x]];
+      } else {
+        for (int x = 0; x < width; ++x) out[x] = table[src[2 * x] | (src[2 * x + 1] << 8)];
+      }
+    }
+    return;
+  }
   for (int y = 0; y < height; ++y) {
     const uint8_t* src = bits + static_cast<size_t>(y) * pitch;
     uint32_t* out = row(y);

@@ -109,6 +109,32 @@ TEST(TexelDecode, BlocksAreAddressedByTexelPosition) {
   EXPECT_EQ(decoded[3 * 6 + 5], 0xFF0000FFu);
 }
 
+TEST(TexelDecode, WholeSurfacesDecodeAsTheirTexels) {
+  // Large enough that two-byte formats take the table of all their values.
+  constexpr int Size = 256;
+  const D3DFORMAT formats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R8G8B8, D3DFMT_R5G6B5,
+                               D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4, D3DFMT_X4R4G4B4,
+                               D3DFMT_A8R3G3B2, D3DFMT_R3G3B2, D3DFMT_A8, D3DFMT_L8, D3DFMT_A8L8,
+                               D3DFMT_A4L4, D3DFMT_P8, D3DFMT_V8U8, D3DFMT_L6V5U5, D3DFMT_DXT1,
+                               D3DFMT_DXT3, D3DFMT_DXT5};
+  for (D3DFORMAT f : formats) {
+    const FormatInfo& info = *FindFormat(f);
+    const int pitch = RowPitch(info, Size);
+    std::vector<uint8_t> bits(SurfaceSize(info, Size, Size));
+    uint32_t seed = static_cast<uint32_t>(f);
+    for (uint8_t& b : bits) {
+      seed = seed * 1664525u + 1013904223u;
+      b = static_cast<uint8_t>(seed >> 24);
+    }
+    std::vector<uint32_t> decoded(Size * Size);
+    DecodeSurface(f, bits.data(), pitch, Size, Size, TestPalette(), reinterpret_cast<uint8_t*>(decoded.data()), Size * 4);
+    for (int y = 0; y < Size; ++y)
+      for (int x = 0; x < Size; ++x)
+        ASSERT_EQ(decoded[y * Size + x], DecodeTexel(f, bits.data(), pitch, x, y, TestPalette()))
+            << "format " << f << " texel " << x << ", " << y;
+  }
+}
+
 TEST(TexelDecode, BumpTexelsAreSignedAndNormalised) {
   BumpTexel t{};
   const uint8_t v8u8[2] = {0x7F, 0x80};
