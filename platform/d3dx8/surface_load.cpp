@@ -4,6 +4,8 @@
 
 #include "platform/d3dx8/texel_image.h"
 
+#include <new>
+
 namespace {
 
 using qm::d3dx8::TexelImage;
@@ -46,10 +48,14 @@ HRESULT WINAPI D3DXLoadSurfaceFromMemory(IDirect3DSurface8* dest, CONST PALETTEE
   if (srcRect->left < 0 || srcRect->top < 0 || srcRect->left >= srcRect->right ||
       srcRect->top >= srcRect->bottom)
     return D3DERR_INVALIDCALL;
-  TexelImage src;
-  qm::d3dx8::ReadTexels(srcFormat, static_cast<const uint8_t*>(srcMemory), static_cast<int>(srcPitch),
-                        *srcRect, srcPalette, &src);
-  return Store(dest, destPalette, destRect, src, filter, colorKey);
+  try {
+    TexelImage src;
+    qm::d3dx8::ReadTexels(srcFormat, static_cast<const uint8_t*>(srcMemory), static_cast<int>(srcPitch),
+                          *srcRect, srcPalette, &src);
+    return Store(dest, destPalette, destRect, src, filter, colorKey);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;  // images too large to convert
+  }
 }
 
 HRESULT WINAPI D3DXLoadSurfaceFromSurface(IDirect3DSurface8* dest, CONST PALETTEENTRY* destPalette,
@@ -57,9 +63,13 @@ HRESULT WINAPI D3DXLoadSurfaceFromSurface(IDirect3DSurface8* dest, CONST PALETTE
                                           CONST PALETTEENTRY* srcPalette, CONST RECT* srcRect,
                                           DWORD filter, D3DCOLOR colorKey) {
   if (!dest || !srcSurface) return D3DERR_INVALIDCALL;
-  // Read whole before anything is written, so the source may be the destination.
-  TexelImage src;
-  const HRESULT hr = qm::d3dx8::ReadSurface(srcSurface, srcRect, srcPalette, &src);
-  if (FAILED(hr)) return hr;
-  return Store(dest, destPalette, destRect, src, filter, colorKey);
+  try {
+    // Read whole before anything is written, so the source may be the destination.
+    TexelImage src;
+    const HRESULT hr = qm::d3dx8::ReadSurface(srcSurface, srcRect, srcPalette, &src);
+    if (FAILED(hr)) return hr;
+    return Store(dest, destPalette, destRect, src, filter, colorKey);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
 }

@@ -136,6 +136,8 @@ HRESULT ReadSurface(IDirect3DSurface8* surface, const RECT* r, const PALETTEENTR
   if (FAILED(hr)) return hr;
   RECT rect;
   if (!CanRead(desc.Format) || !SurfaceRect(desc, r, &rect)) return D3DERR_INVALIDCALL;
+  // Sized before the lock, so that running out of memory leaves no lock behind.
+  out->Resize(rect.right - rect.left, rect.bottom - rect.top);
   D3DLOCKED_RECT lr;
   hr = surface->LockRect(&lr, nullptr, D3DLOCK_READONLY);
   if (FAILED(hr)) return hr;

@@ -27,7 +27,7 @@ bool CanRead(D3DFORMAT format);
 bool CanWrite(D3DFORMAT format);
 
 // Decodes rectangle r of an image in memory (bits: its top-left texel or block; rows pitch bytes
-// apart).
+// apart). The image is resized to r (no allocation when it has that size already).
 void ReadTexels(D3DFORMAT format, const uint8_t* bits, int pitch, const RECT& r,
                 const PALETTEENTRY* palette, TexelImage* out);
 
