@@ -5,11 +5,9 @@
 
 #include <cstring>
 
-namespace qm::d3d8 {
+#include "platform/d3d8/guard_band.h"
 
-// The guard band: pre-transformed triangles reaching beyond it are clipped to it before they
-// reach the back end (device_draw.cpp), so the back ends never see coordinates larger than this.
-constexpr float GuardBandExtent = 8192.0f;
+namespace qm::d3d8 {
 
 void FillCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) {
   std::memset(caps, 0, sizeof(*caps));
@@ -60,10 +58,10 @@ void FillCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) {
   caps->MaxTextureAspectRatio = 4096;
   caps->MaxAnisotropy = 1;
   caps->MaxVertexW = 1e10f;
-  caps->GuardBandLeft = -GuardBandExtent;
-  caps->GuardBandTop = -GuardBandExtent;
-  caps->GuardBandRight = GuardBandExtent;
-  caps->GuardBandBottom = GuardBandExtent;
+  caps->GuardBandLeft = -GuardBand;
+  caps->GuardBandTop = -GuardBand;
+  caps->GuardBandRight = GuardBand;
+  caps->GuardBandBottom = GuardBand;
   caps->ExtentsAdjust = 0;
   caps->StencilCaps = 0;
 

@@ -46,7 +46,7 @@ HRESULT Device::Create(Direct3D8* d3d, UINT adapter, D3DDEVTYPE type, HWND focus
   device->Raster = std::move(raster);
   HRESULT hr = E_OUTOFMEMORY;
   try {
-    // Sized for a frame like the demo's, so that drawing does not grow them.
+    // Sized for a frame of a hundred quads or so, so that drawing does not grow them.
     device->Resources.reserve(64);
     device->Vertices.reserve(600);
     device->ClipScratch.reserve(64);
