@@ -2,7 +2,7 @@
 // end. The methods are spread over files by concern:
 //   device.cpp              creation, references, lifetime, the report of resources still held
 //   device_present.cpp      Present, the device cursor, TestCooperativeLevel, loss and Reset
-//   device_resources.cpp    textures, vertex buffers, image surfaces, the back buffer
+//   device_resources.cpp    textures, cube and volume textures, vertex buffers, image surfaces
 //   device_targets.cpp      render targets, depth-stencil surfaces, SetRenderTarget
 //   device_palettes.cpp     texture palettes
 //   device_copies.cpp       CopyRects, UpdateTexture
