@@ -16,7 +16,7 @@ void FillCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) {
   caps->DeviceType = type;
   caps->AdapterOrdinal = adapter;
 
-  caps->Caps = 0;
+  caps->Caps = D3DCAPS_READ_SCANLINE;  // GetRasterStatus follows the refresh grid
   caps->Caps2 = D3DCAPS2_CANRENDERWINDOWED | D3DCAPS2_DYNAMICTEXTURES;
   caps->Caps3 = 0;
   caps->PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;

@@ -7,8 +7,14 @@
 // Records of the window system that only appear here behind pointers.
 struct _RGNDATA;
 typedef struct _RGNDATA RGNDATA;
-struct tagPALETTEENTRY;
-typedef struct tagPALETTEENTRY PALETTEENTRY;
+
+// One entry of a texture palette (the GDI record): red, green, blue and a flags byte.
+typedef struct tagPALETTEENTRY {
+  BYTE peRed;
+  BYTE peGreen;
+  BYTE peBlue;
+  BYTE peFlags;
+} PALETTEENTRY;
 
 #ifndef MAKEFOURCC
 #define MAKEFOURCC(ch0, ch1, ch2, ch3)                                                  \

@@ -2,7 +2,11 @@
 // end. The methods are spread over files by concern:
 //   device.cpp              creation, references, lifetime, the report of resources still held
 //   device_present.cpp      Present, the device cursor, TestCooperativeLevel, loss and Reset
-//   device_resources.cpp    textures, vertex buffers, image surfaces, the back buffer
+//   device_resources.cpp    textures, cube and volume textures, vertex buffers, image surfaces
+//   device_targets.cpp      render targets, depth-stencil surfaces, SetRenderTarget
+//   device_palettes.cpp     texture palettes
+//   device_copies.cpp       CopyRects, UpdateTexture
+//   device_display.cpp      GetRasterStatus, GetFrontBuffer, additional swap chains
 //   device_states.cpp       render and texture-stage states, transforms, lights, material,
 //                           viewport, textures, shaders, the stream source
 //   device_state_blocks.cpp state blocks
@@ -220,6 +224,15 @@ class Device final : public IDirect3DDevice8 {
   void FinishRaster();
   std::string DescribeLiveResources() const;
   D3DDEVTYPE Type() const { return DeviceType; }
+  // The memory of the swap chain, default-pool and managed resources together may not pass the
+  // budget (faults.h); default-pool resources beyond it are refused with D3DERR_OUTOFVIDEOMEMORY.
+  size_t TextureMemoryInUse() const;
+  // Whether a new default-pool resource of `bytes` fits in what is left.
+  bool TextureMemoryFor(size_t bytes) const;
+  // The palette SetCurrentTexturePalette chose (256 entries), null while none is set; the
+  // generation changes whenever what it returns may have changed.
+  const PALETTEENTRY* CurrentPalette() const;
+  uint64_t PaletteGeneration() const { return PaletteChanges; }
 
  private:
   Device(Direct3D8* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behavior);
@@ -236,6 +249,15 @@ class Device final : public IDirect3DDevice8 {
   void UpdateLoss();
   bool WindowUsable() const;
   void CompositeCursor();
+  // device_resources.cpp: the checks every kind of texture shares, and the budget.
+  HRESULT CheckTextureArguments(D3DRESOURCETYPE type, UINT width, UINT height, UINT depth,
+                                UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+  // device_targets.cpp
+  // Makes `color` and `depth` (null: none) the surfaces drawing goes to, holding a reference on
+  // each that is not the device's own.
+  void ApplyTargets(Surface* color, Surface* depth);
+  // The surface behind an interface pointer when it belongs to this device; null otherwise.
+  Surface* FindOwnSurface(IDirect3DSurface8* surface) const;
   // device_states.cpp
   void SetDefaultStates();
   void ReleaseBindings();
@@ -291,6 +313,9 @@ class Device final : public IDirect3DDevice8 {
   HWND PresentWindow = nullptr;
   Surface* BackBuffer = nullptr;
   Surface* DepthBuffer = nullptr;
+  // Where drawing goes: the back buffer and depth buffer, or what SetRenderTarget chose.
+  Surface* ColorTarget = nullptr;
+  Surface* ZTarget = nullptr;
   std::vector<uint32_t> PresentPixels;  // the resolved frame, reused
   bool Lost = false;          // lost, or a failed Reset left it needing one
   bool InFullscreen = false;  // the window covers the adapter's screen
@@ -310,6 +335,11 @@ class Device final : public IDirect3DDevice8 {
   StateBlock* Recording = nullptr;
   std::map<DWORD, std::unique_ptr<StateBlock>> StateBlocks;
   DWORD NextStateBlock = 1;
+
+  // Texture palettes (device_palettes.cpp)
+  std::map<UINT, std::vector<PALETTEENTRY>> Palettes;
+  UINT CurrentPaletteNumber = 0xFFFF;  // none until SetCurrentTexturePalette
+  uint64_t PaletteChanges = 1;
 
   // Drawing scratch, reused from draw to draw.
   qm::raster::DrawState Draw;

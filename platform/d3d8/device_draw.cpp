@@ -63,8 +63,8 @@ HRESULT Device::EndScene() {
 
 qm::raster::Target Device::CurrentTarget() {
   qm::raster::Target target;
-  target.Color = BackBuffer->View();
-  if (DepthBuffer) target.Depth = DepthBuffer->View();
+  target.Color = ColorTarget->View();
+  if (ZTarget) target.Depth = ZTarget->View();
   return target;
 }
 
@@ -77,12 +77,13 @@ HRESULT Device::Clear(DWORD count, CONST D3DRECT* rects, DWORD flags, D3DCOLOR c
   if (count > 0 && !rects) return D3DERR_INVALIDCALL;
   if (flags == 0 || (flags & ~static_cast<DWORD>(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)))
     return D3DERR_INVALIDCALL;
-  if ((flags & D3DCLEAR_ZBUFFER) && !DepthBuffer) return D3DERR_INVALIDCALL;
-  if ((flags & D3DCLEAR_STENCIL) &&
-      (!DepthBuffer || !FindFormat(DepthBuffer->Format())->HasStencil))
+  if ((flags & D3DCLEAR_ZBUFFER) && !ZTarget) return D3DERR_INVALIDCALL;
+  if ((flags & D3DCLEAR_STENCIL) && (!ZTarget || !FindFormat(ZTarget->Format())->HasStencil))
     return D3DERR_INVALIDCALL;
   if ((flags & D3DCLEAR_ZBUFFER) && !(z >= 0.0f && z <= 1.0f)) return D3DERR_INVALIDCALL;
-  if (!BackBuffer) return D3DERR_INVALIDCALL;
+  if (!ColorTarget) return D3DERR_INVALIDCALL;
+  // Only the format's own stencil bits are stored.
+  if (ZTarget) stencil &= (1u << FindFormat(ZTarget->Format())->StencilBits) - 1u;
 
   // Clears reach only the viewport, and within it only the given rectangles.
   const D3DVIEWPORT8& vp = State.Viewport;
@@ -123,7 +124,7 @@ void Device::ResolveDrawState() {
   d.AlphaBlendEnable = rs[D3DRS_ALPHABLENDENABLE] != FALSE;
   d.SrcBlend = rs[D3DRS_SRCBLEND];
   d.DestBlend = rs[D3DRS_DESTBLEND];
-  d.ZEnable = DepthBuffer && rs[D3DRS_ZENABLE] != D3DZB_FALSE;
+  d.ZEnable = ZTarget && rs[D3DRS_ZENABLE] != D3DZB_FALSE;
   d.ZFunc = rs[D3DRS_ZFUNC];
   d.ZWriteEnable = rs[D3DRS_ZWRITEENABLE] != FALSE;
   d.DitherEnable = rs[D3DRS_DITHERENABLE] != FALSE;
@@ -149,7 +150,7 @@ void Device::ResolveDrawState() {
     s.AddressV = ts[D3DTSS_ADDRESSV];
     s.BorderColor = ts[D3DTSS_BORDERCOLOR];
     Texture* t = AsTexture(State.Textures[i]);
-    s.Texture = t ? t->Level0View() : qm::raster::TextureView{};
+    s.Texture = t ? t->SampleView() : qm::raster::TextureView{};
   }
 }
 
@@ -225,8 +226,8 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
 }
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT primitives) {
-  if (!InScene || primitives == 0 || primitives > 0xFFFFF || !BackBuffer) return D3DERR_INVALIDCALL;
-  // Lines are not drawn by this device's back ends.
+  if (!InScene || primitives == 0 || primitives > 0xFFFFF || !ColorTarget) return D3DERR_INVALIDCALL;
+  // Points and lines are not drawn by this device's back ends.
   const uint64_t count = vertex::PrimitiveVertexCount(type, primitives);
   if (count == 0) return D3DERR_INVALIDCALL;
   FvfLayout layout;
@@ -241,7 +242,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT primitives
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitives, CONST void* data,
                                 UINT stride) {
-  if (!InScene || !data || primitives == 0 || primitives > 0xFFFFF || !BackBuffer)
+  if (!InScene || !data || primitives == 0 || primitives > 0xFFFFF || !ColorTarget)
     return D3DERR_INVALIDCALL;
   const uint64_t count = vertex::PrimitiveVertexCount(type, primitives);
   if (count == 0) return D3DERR_INVALIDCALL;

@@ -155,7 +155,7 @@ void Device::RouteTexCoords() {
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices,
                                      UINT startIndex, UINT primitives) {
   if (!InScene || primitives == 0 || primitives > 0xFFFFF || numVertices == 0 ||
-      numVertices > MaxIndexedVertices || !BackBuffer)
+      numVertices > MaxIndexedVertices || !ColorTarget)
     return D3DERR_INVALIDCALL;
   const uint64_t count = vertex::PrimitiveVertexCount(type, primitives);
   if (count == 0) return D3DERR_INVALIDCALL;
@@ -183,7 +183,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UIN
                                        UINT primitives, CONST void* indexData, D3DFORMAT indexFormat,
                                        CONST void* vertexData, UINT stride) {
   if (!InScene || !indexData || !vertexData || primitives == 0 || primitives > 0xFFFFF ||
-      numVertices == 0 || numVertices > MaxIndexedVertices || !BackBuffer)
+      numVertices == 0 || numVertices > MaxIndexedVertices || !ColorTarget)
     return D3DERR_INVALIDCALL;
   if (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) return D3DERR_INVALIDCALL;
   const uint64_t count = vertex::PrimitiveVertexCount(type, primitives);

@@ -25,6 +25,7 @@ class VertexBuffer final : public ResourceBase<IDirect3DVertexBuffer8> {
   uint8_t* MutableData() { return Bytes.data(); }
   DWORD Format() const { return Fvf; }
   UINT Length() const { return static_cast<UINT>(Bytes.size()); }
+  size_t MemoryBytes() const override { return Bytes.size(); }
   bool IsLocked() const { return Locked; }
 
  private:
