@@ -34,7 +34,8 @@ uint32_t LerpColor(uint32_t a, uint32_t b, float t) {
   for (int shift = 0; shift < 32; shift += 8) {
     const float ca = static_cast<float>((a >> shift) & 0xFF), cb = static_cast<float>((b >> shift) & 0xFF);
     float c = ca + (cb - ca) * t;
-    c = c < 0.0f ? 0.0f : (c > 255.0f ? 255.0f : c);
+    // Written so that a NaN (a cut of a vertex with no finite position) lands on 0.
+    c = c >= 0.0f ? (c > 255.0f ? 255.0f : c) : 0.0f;
     out |= static_cast<uint32_t>(c + 0.5f) << shift;
   }
   return out;
