@@ -737,6 +737,44 @@ TEST_F(VertexPipelineTest, PointSpritesSpreadTheTextureOverTheSquare) {
   texture->Release();
 }
 
+// Vertex fog: the factor in the specular alpha, by mode, distance and which fog runs.
+TEST_F(VertexPipelineTest, VertexFogPutsItsFactorInTheSpecularAlpha) {
+  struct Case {
+    const char* Name;
+    DWORD Enable, VertexMode, TableMode, Range;
+    float X, Y, Z;
+    DWORD Alpha;
+  };
+  auto byte = [](double f) { return static_cast<DWORD>(std::floor(255 * f + 0.5)); };
+  const Case cases[] = {
+      {"linear, half way", TRUE, D3DFOG_LINEAR, D3DFOG_NONE, FALSE, 0, 0, 5, 128},
+      {"linear by |z| behind the eye", TRUE, D3DFOG_LINEAR, D3DFOG_NONE, FALSE, 0, 0, -1, 230},
+      {"linear, past the end", TRUE, D3DFOG_LINEAR, D3DFOG_NONE, FALSE, 0, 0, 12, 0},
+      {"exp", TRUE, D3DFOG_EXP, D3DFOG_NONE, FALSE, 0, 0, 5, byte(std::exp(-0.5))},
+      {"exp2", TRUE, D3DFOG_EXP2, D3DFOG_NONE, FALSE, 0, 0, 5, byte(std::exp(-0.25))},
+      // |z| = 0 but the eye is 5 away.
+      {"linear by z", TRUE, D3DFOG_LINEAR, D3DFOG_NONE, FALSE, 3, 4, 0, 255},
+      {"linear by range", TRUE, D3DFOG_LINEAR, D3DFOG_NONE, TRUE, 3, 4, 0, 128},
+      // Off, or table fog instead: the vertex's own specular alpha.
+      {"fog off", FALSE, D3DFOG_LINEAR, D3DFOG_NONE, FALSE, 0, 0, 5, 0x40},
+      {"table fog wins", TRUE, D3DFOG_LINEAR, D3DFOG_LINEAR, FALSE, 0, 0, 5, 0x40},
+  };
+  ASSERT_EQ(Device->SetRenderState(D3DRS_FOGSTART, FloatState(0)), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_FOGEND, FloatState(10)), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_FOGDENSITY, FloatState(0.1f)), D3D_OK);
+  for (BOOL lighting : {FALSE, TRUE}) {
+    ASSERT_EQ(Device->SetRenderState(D3DRS_LIGHTING, lighting), D3D_OK);
+    for (const Case& c : cases) {
+      ASSERT_EQ(Device->SetRenderState(D3DRS_FOGENABLE, c.Enable), D3D_OK);
+      ASSERT_EQ(Device->SetRenderState(D3DRS_FOGVERTEXMODE, c.VertexMode), D3D_OK);
+      ASSERT_EQ(Device->SetRenderState(D3DRS_FOGTABLEMODE, c.TableMode), D3D_OK);
+      ASSERT_EQ(Device->SetRenderState(D3DRS_RANGEFOGENABLE, c.Range), D3D_OK);
+      const ScreenVertex v = Process({c.X, c.Y, c.Z, 0, 0, -1, 0xFFFFFFFF, 0x40000000});
+      EXPECT_EQ(v.specular >> 24, c.Alpha) << c.Name << (lighting ? ", lit" : "");
+    }
+  }
+}
+
 TEST_F(VertexPipelineTest, CapsReportTheVertexStage) {
   D3DCAPS8 caps{};
   ASSERT_EQ(Device->GetDeviceCaps(&caps), D3D_OK);

@@ -3,7 +3,8 @@
 // strips, fans, indices,
 // a texture with generated and transformed coordinates)
 // drawn on REF and through OpenGL's fixed-function pipeline on Mesa's CPU renderer, and on
-// HAL, which must match REF exactly; and the same scenes' vertices lit with specular.
+// HAL (with its workers and on one), which must match REF exactly; and the same scenes' vertices
+// lit with specular.
 //
 // Tolerance: where both pictures give a pixel to the same triangle, its colour differs by at
 // most 2 levels per channel (Direct3D rounds lit colours to 8 bits at each vertex, OpenGL
@@ -62,16 +63,23 @@ class OracleTest : public ::testing::Test {
     ASSERT_NE(D3D, nullptr);
     Ref = MakeDevice(D3DDEVTYPE_REF, 1);
     Hal = MakeDevice(D3DDEVTYPE_HAL, 2);
-    ASSERT_TRUE(Ref && Hal);
+    // HAL on one worker as well: every triangle drawn on the calling thread, none cut into strips.
+    qm::seams::SetHalWorkerCount(1);
+    HalOneWorker = MakeDevice(D3DDEVTYPE_HAL, 3);
+    qm::seams::SetHalWorkerCount(0);
+    ASSERT_TRUE(Ref && Hal && HalOneWorker);
     RefTexture = MakeSceneTexture(Ref);
     HalTexture = MakeSceneTexture(Hal);
-    ASSERT_TRUE(RefTexture && HalTexture);
+    HalOneWorkerTexture = MakeSceneTexture(HalOneWorker);
+    ASSERT_TRUE(RefTexture && HalTexture && HalOneWorkerTexture);
     Gl = GlRenderer::Create();
     ASSERT_TRUE(Gl) << "no OpenGL context on the surfaceless EGL platform (scripts/setup installs Mesa)";
   }
   void TearDown() override {
-    for (IDirect3DDevice8* d : {Ref, Hal})
+    for (IDirect3DDevice8* d : {Ref, Hal, HalOneWorker})
       if (d) d->SetTexture(0, nullptr);
+    if (HalOneWorkerTexture) HalOneWorkerTexture->Release();
+    if (HalOneWorker) { EXPECT_EQ(HalOneWorker->Release(), 0u); }
     if (RefTexture) RefTexture->Release();
     if (HalTexture) HalTexture->Release();
     if (Ref) { EXPECT_EQ(Ref->Release(), 0u); }
@@ -156,6 +164,8 @@ class OracleTest : public ::testing::Test {
   IDirect3DDevice8* Hal = nullptr;
   IDirect3DTexture8* RefTexture = nullptr;
   IDirect3DTexture8* HalTexture = nullptr;
+  IDirect3DDevice8* HalOneWorker = nullptr;
+  IDirect3DTexture8* HalOneWorkerTexture = nullptr;
   std::unique_ptr<GlRenderer> Gl;
 };
 
@@ -163,7 +173,10 @@ TEST_F(OracleTest, RandomScenesMatchOpenGLAndHalMatchesRef) {
   int ties = 0, covered = 0, worst = 0, excursions = 0;
   for (uint32_t seed = 1; seed <= SceneCount; ++seed) {
     const Scene scene = MakeScene(seed);
-    ASSERT_EQ(DrawWithDevice(Hal, HalTexture, scene), DrawWithDevice(Ref, RefTexture, scene)) << "HAL differs from REF:\n" << Describe(scene);
+    const std::vector<uint32_t> ref = DrawWithDevice(Ref, RefTexture, scene);
+    ASSERT_EQ(DrawWithDevice(Hal, HalTexture, scene), ref) << "HAL differs from REF:\n" << Describe(scene);
+    ASSERT_EQ(DrawWithDevice(HalOneWorker, HalOneWorkerTexture, scene), ref)
+        << "HAL on one worker differs from REF:\n" << Describe(scene);
     const Verdict v = Judge(scene);
     ties += v.Ties;
     covered += v.Covered;

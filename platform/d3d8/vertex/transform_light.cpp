@@ -9,7 +9,8 @@
 // - Lit colours are summed over the lights and clamped once; a float colour c becomes the byte
 //   floor(255 c + 0.5). Specular needs N . L > 0 and SPECULARENABLE; 0^0 is 1.
 // - The lit specular alpha is the vertex's specular alpha, 255 without one; the lit diffuse
-//   alpha is the diffuse source's alpha. A vertex without a normal has every N . x equal to 0.
+//   alpha is the diffuse source's alpha. With vertex fog (FOGENABLE, FOGVERTEXMODE set and
+//   FOGTABLEMODE NONE, untransformed vertices) the specular alpha is the fog factor, lit or not. A vertex without a normal has every N . x equal to 0.
 // - Texture coordinates: a set of k floats is extended to (t1 .. tk, 1, 0 ...) before a texture
 //   matrix (TEXTURETRANSFORMFLAGS COUNT1 to COUNT4; PROJECTED is not built and is ignored);
 //   generated ones are camera-space (x, y, z, 1). Only the first two components reach the back
@@ -255,6 +256,22 @@ void IndexedBlend(const VertexState& s, const Step& step, const FvfLayout& layou
   *normal = {_mm_load_ps(n[0]), _mm_load_ps(n[1]), _mm_load_ps(n[2])};
 }
 
+// The vertex fog factor of four camera-space positions, before clamping: d is |z|, or the
+// distance from the eye with RANGEFOGENABLE; LINEAR (end - d) / (end - start), with end = start
+// 1 before end and 0 from it; EXP e^(-density d); EXP2 e^(-(density d)^2).
+F4 FogFactor(const VertexState& s, const Vec3& camera) {
+  const F4 d = s.RangeFog ? Sqrt(Dot(camera, camera)) : Max(camera.Z, -camera.Z);
+  if (s.FogMode == D3DFOG_LINEAR) {
+    const F4 end(s.FogEnd), start(s.FogStart);
+    if (s.FogEnd == s.FogStart) return And(Less(d, end), F4(1.0f));
+    return (end - d) / (end - start);
+  }
+  alignas(16) float f[4];
+  _mm_store_ps(f, (d * F4(s.FogDensity)).V);
+  for (float& x : f) x = s.FogMode == D3DFOG_EXP ? std::exp(-x) : std::exp(-x * x);
+  return _mm_load_ps(f);
+}
+
 // A vertex's coordinate set of k floats as four. For a texture matrix it is extended to
 // (t1 .. tk, 1, 0 ...), so that a 2D set is (u, v, 1, 0) and the matrix's third row translates
 // it; otherwise what the set lacks reads as 0. No set at all is two floats (0, 0).
@@ -326,7 +343,8 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
   const bool hasSpecular = layout.SpecularOffset >= 0;
   const bool blended = s.BlendMatrices > 1 || s.IndexedBlend;
   const bool generates = s.TexGeneration[0] != 0 || s.TexGeneration[1] != 0;
-  const bool needCamera = s.Lighting || s.PlaneCount > 0 || blended || generates || s.Distances;
+  const bool needCamera =
+      s.Lighting || s.PlaneCount > 0 || blended || generates || s.Distances || s.FogMode != D3DFOG_NONE;
   const Color4 material[4] = {Constant(s.Material.Diffuse), Constant(s.Material.Ambient),
                               Constant(s.Material.Specular), Constant(s.Material.Emissive)};
   const Color4 black{};
@@ -395,6 +413,12 @@ void TransformAndLight(const VertexState& s, const FvfLayout& layout, const uint
         if (hasDiffuse) std::memcpy(&diffuse[i], step.P[i] + layout.DiffuseOffset, 4);
         if (hasSpecular) std::memcpy(&specular[i], step.P[i] + layout.SpecularOffset, 4);
       }
+    }
+    // Vertex fog: the factor replaces the specular alpha, which the pixel side reads as fog.
+    if (s.FogMode != D3DFOG_NONE) {
+      alignas(16) uint32_t fog[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(fog), ToByte(Saturate(FogFactor(s, camera))));
+      for (int i = 0; i < 4; ++i) specular[i] = (specular[i] & 0x00FFFFFFu) | fog[i] << 24;
     }
 
     // Clip codes and the screen.

@@ -7,11 +7,13 @@
 // - The viewer at infinity (LOCALVIEWER FALSE) is in direction (0, 0, -1) of camera space.
 // - The default material before any SetMaterial is all zero; at most 8 lights are active, the
 //   lowest indices first.
+// - Vertex fog runs only while table fog is NONE (table fog wins where both are set).
 #include "platform/d3d8/vertex/vertex_state.h"
 
 #include "platform/d3d8/device.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -164,6 +166,15 @@ void ResolveVertexState(const DeviceState& device, const FvfLayout& layout, Vert
   }
 
   s.Distances = false;
+  // Vertex fog runs when fog is on and table fog is not (table fog wins where both are set).
+  const DWORD vertexFog = rs[D3DRS_FOGVERTEXMODE];
+  const bool fogKnown = vertexFog == D3DFOG_EXP || vertexFog == D3DFOG_EXP2 || vertexFog == D3DFOG_LINEAR;
+  s.FogMode = rs[D3DRS_FOGENABLE] != FALSE && rs[D3DRS_FOGTABLEMODE] == D3DFOG_NONE && fogKnown
+                  ? vertexFog : static_cast<DWORD>(D3DFOG_NONE);
+  s.RangeFog = rs[D3DRS_RANGEFOGENABLE] != FALSE;
+  s.FogStart = std::bit_cast<float>(rs[D3DRS_FOGSTART]);
+  s.FogEnd = std::bit_cast<float>(rs[D3DRS_FOGEND]);
+  s.FogDensity = std::bit_cast<float>(rs[D3DRS_FOGDENSITY]);
   s.Lighting = rs[D3DRS_LIGHTING] != FALSE;
   s.NormalizeNormals = rs[D3DRS_NORMALIZENORMALS] != FALSE;
   s.LocalViewer = rs[D3DRS_LOCALVIEWER] != FALSE;

@@ -57,6 +57,10 @@ struct VertexState {
   // User clip planes, in camera space; a point is kept where plane . (x, y, z, 1) >= 0.
   int PlaneCount = 0;
   float Planes[MaxUserClipPlanes][4]{};
+  // Vertex fog (D3DFOG_* mode, NONE when it does not run): its factor becomes the specular alpha.
+  DWORD FogMode = D3DFOG_NONE;
+  bool RangeFog = false;
+  float FogStart = 0, FogEnd = 1, FogDensity = 1;
   // Camera-space distances for point scaling (ClipVertex::Distance).
   bool Distances = false;
   // Lighting.
