@@ -44,7 +44,7 @@
 #include "platform/d3d8/raster/backend.h"
 #include "platform/d3d8/raster/hal/hal_backend.h"
 #include "platform/d3d8/test_seams.h"
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 #include "text/d3d_font.h"
 #include "text/d3d_font_dot3.h"
 

@@ -32,7 +32,8 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
   if (!KnownPool(pool)) return D3DERR_INVALIDCALL;
   if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
   if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
-  if (FAILED(D3D->CheckDeviceFormat(AdapterIndex, DeviceType, DesktopFormat, usage,
+  // The formats a texture may have do not depend on the display's format here.
+  if (FAILED(D3D->CheckDeviceFormat(AdapterIndex, DeviceType, D3DFMT_X8R8G8B8, usage,
                                     D3DRTYPE_TEXTURE, format)))
     return D3DERR_INVALIDCALL;
   HRESULT hr = TakeFault(FaultKind::CreateTexture);

@@ -24,7 +24,11 @@ inline bool IsRenderTargetFormat(D3DFORMAT f) { const FormatInfo* i = FindFormat
 inline bool IsTextureFormat(D3DFORMAT f) { const FormatInfo* i = FindFormat(f); return i && i->Texture; }
 inline bool IsDepthFormat(D3DFORMAT f) { const FormatInfo* i = FindFormat(f); return i && i->Depth; }
 
-// The format of the desktop of every adapter.
-inline constexpr D3DFORMAT DesktopFormat = D3DFMT_X8R8G8B8;
+// The format of a display of this many bits per pixel: 24 and 32 bits are X8R8G8B8, 16 R5G6B5,
+// 15 X1R5G5B5; 8 bits are a palette (P8), which no device here draws to; any other depth is
+// UNKNOWN. An unknown depth (0) is taken as 32 bits.
+D3DFORMAT FormatOfDepth(int bitsPerPixel);
+// The bits per pixel of a display format (the way back, for the modes the devices make).
+int DepthOfFormat(D3DFORMAT format);
 
 }  // namespace qm::d3d8

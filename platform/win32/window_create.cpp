@@ -32,7 +32,10 @@ void SetApplicationActive(bool active) {
   applicationActive = active;
   // Keys held when another application took over are released there, not here; as on Win32,
   // nothing counts as held any more once the application has lost the activation.
-  if (!active) ReleaseAllKeys();
+  if (!active) {
+    ReleaseAllKeys();
+    MinimiseCoveringWindows();
+  }
   for (HWND h : AllWindows()) {
     Window* w = FindWindowRecord(h);
     if (w && w->Kind != WindowKind::Control && !w->Destroying)

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 
 #include "internal/widgets.h"
 #include "internal/window_system.h"
@@ -78,6 +79,8 @@ void TopLevelWidget::changeEvent(QEvent* event) {
     if (isMinimized()) w->Style |= WS_MINIMIZE; else w->Style &= ~static_cast<DWORD>(WS_MINIMIZE);
     if (isMaximized()) w->Style |= WS_MAXIMIZE; else w->Style &= ~static_cast<DWORD>(WS_MAXIMIZE);
     if (!isMinimized()) w->NeedsPaint = true;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if ((change->oldState() & Qt::WindowMinimized) && !isMinimized()) RecoverScreenAfterRestore(*w);
     ReportGeometry(*w, false);
   }
 }
@@ -130,15 +133,9 @@ void ClientWidget::paintEvent(QPaintEvent*) {
     return;
   }
   const QImage& frame = w->Frame;
-  if (!w->Fullscreen) {
-    // Windowed: the back buffer is stretched over the client area.
-    painter.drawImage(rect(), frame);
-    return;
-  }
-  // Covering a screen: scaled with the aspect ratio kept, black bars around.
-  painter.fillRect(rect(), Qt::black);
-  QSize fitted = frame.size().scaled(size(), Qt::KeepAspectRatio);
-  QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+  const qm::bridge::Placement p = qm::bridge::FramePlacement(frame.width(), frame.height(), width(), height(), w->Fullscreen);
+  const QRect target(p.X, p.Y, p.Width, p.Height);
+  if (target != rect()) painter.fillRect(rect(), Qt::black);
   painter.drawImage(target, frame);
 }
 

@@ -2,7 +2,7 @@
 // covering a screen and giving the placement back, activation and minimizing.
 #include <cstring>
 
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 #include "win32_fixture.h"
 
 namespace qm::test {
@@ -64,7 +64,7 @@ TEST_F(BridgeTest, FullscreenCoversTheScreenAndGivesThePlacementBack) {
   GetWindowRect(w, &before);
   qm::bridge::ScreenInfo screen{};
   ASSERT_TRUE(bridge_->GetScreen(0, &screen));
-  ASSERT_TRUE(bridge_->EnterFullscreen(w, 0));
+  ASSERT_TRUE(bridge_->EnterFullscreen(w, 0, {screen.Width, screen.Height, 32}));
   Pump();
   int width = 0, height = 0;
   ASSERT_TRUE(bridge_->GetClientSize(w, &width, &height));
@@ -94,7 +94,7 @@ TEST_F(BridgeTest, FullscreenCoversTheScreenAndGivesThePlacementBack) {
   EXPECT_EQ(client.bottom, 265);
   EXPECT_EQ(after.left, before.left);
   EXPECT_EQ(after.top, before.top);
-  EXPECT_FALSE(bridge_->EnterFullscreen(w, 99));
+  EXPECT_FALSE(bridge_->EnterFullscreen(w, 99, {640, 480, 32}));
 }
 
 TEST_F(BridgeTest, ActivityFollowsMinimizing) {

@@ -7,7 +7,7 @@
 
 #include <d3d8.h>
 
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 #include "platform/win32/test_seams.h"
 
 namespace {

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/bridge/window_bridge.h"
 #include "windows.h"
 
 class QMenuBar;
+class QScreen;
 class QTimer;
 
 namespace qm::win32 {
@@ -73,12 +75,13 @@ struct Window {
   int64_t LastUserChangeMs = 0;
   QPointer<QTimer> SettleTimer;
 
-  // Fullscreen placement kept by the Direct3D bridge.
+  // Fullscreen placement kept by the Direct3D bridge, and the mode it emulates.
   bool Fullscreen = false;
   QRect SavedGeometry;
-  Qt::WindowFlags SavedFlags;
   bool SavedMaximized = false;
+  QPointer<QScreen> SavedScreen;
   int FullscreenScreen = -1;
+  qm::bridge::DisplayMode FullscreenMode;
 
   // The last frame presented into the client area.
   QImage Frame;
@@ -164,6 +167,15 @@ void SendMinMaxInfo(Window& window);
 // Works the minimum size out again, with the procedure's limits asked for anew, when the
 // window-system frame turned out other than assumed.
 void RefreshMinimumSize(Window& window);
+
+// ---- Fullscreen (fullscreen.cpp) ------------------------------------------------------------
+// Makes the window cover the screen it was given, in its emulated mode (frameless, geometry of
+// the screen, on top while active).
+void CoverScreen(Window& window);
+// Another program took the activation: fullscreen windows get out of its way.
+void MinimiseCoveringWindows();
+// The user brought a minimised fullscreen window back: it covers its screen again.
+void RecoverScreenAfterRestore(Window& window);
 
 // ---- Activation --------------------------------------------------------------------------------
 void SetApplicationActive(bool active);
