@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <cstring>
 
+#include "internal/menu_bar.h"
 #include "internal/qt_app.h"
 #include "internal/widgets.h"
 #include "internal/window_system.h"
@@ -34,6 +35,7 @@ void SetApplicationActive(bool active) {
   // nothing counts as held any more once the application has lost the activation.
   if (!active) {
     ReleaseAllKeys();
+    LeaveMenuMode();
     MinimiseCoveringWindows();
   }
   for (HWND h : AllWindows()) {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
+#include "internal/menu_bar.h"
 #include "internal/widgets.h"
 #include "internal/window_system.h"
 
@@ -153,6 +154,7 @@ static UINT ButtonMessage(Qt::MouseButton button, bool down) {
 }
 
 void ClientWidget::mousePressEvent(QMouseEvent* event) {
+  LeaveMenuMode();  // a click elsewhere ends the highlighted bar
   if (UINT m = ButtonMessage(event->button(), true)) TranslateMouseEvent(window_, event, m);
 }
 

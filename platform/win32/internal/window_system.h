@@ -189,8 +189,6 @@ void NoteFocus(HWND window, bool focused);
 // ---- Menus -------------------------------------------------------------------------------------
 // Puts the menu's pop-ups into the window's menu bar (null removes it).
 void AttachMenuBar(Window& window, HMENU menu);
-// SC_KEYMENU: opens the menu bar at the pop-up whose mnemonic is the letter (0: the first one).
-void OpenMenuBar(Window& window, int letter);
 bool IsMenuHandle(HMENU menu);
 size_t LiveMenuCountImpl();
 // Records which window shows the menu (null: none), so that DestroyMenu can take it off.

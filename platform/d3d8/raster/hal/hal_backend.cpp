@@ -44,6 +44,10 @@ bool SharesTwoCorners(const Vertex* a, const Vertex* b) {
 // between columns their rows too (more strips for a finer balance, or for taking over from a
 // slow worker, were measured slower on the demo's frame).
 constexpr int kStripAlign = 8;
+// With the worker count left to the back end, a strip of fewer pixels than this costs more in
+// waking, waiting and processor time than the frame gains: a 760 x 265 window is drawn by the
+// calling thread alone, a full-HD target by seven.
+constexpr int kAutomaticStripPixels = 1 << 18;
 // Weights are learnt from passes whose strips all took at least this long (shorter times say more
 // about the clock than about the workers), a part of the way each time and by at most a factor of
 // kMaxStep (a worker that lost its processor for a moment is not taken for a slow one), and kept
@@ -78,6 +82,7 @@ HalBackend::HalBackend(const HalOptions& options)
       StripWeight_(size_t(Pool_.Participants()), 1.0) {
   Columns_.Edges.resize(size_t(Pool_.Participants()) + 1);
   Rows_.Edges.resize(size_t(Pool_.Participants()) + 1);
+  MinStripPixels_ = options.MinStripPixels;
 }
 
 // Work still queued is dropped: its memory need only live until a Finish() that never came.
@@ -383,7 +388,9 @@ double CutAxis(std::vector<float>& work, std::vector<float>& cross, int size, in
 void HalBackend::ChooseStrips() {
   Strips_.clear();
   const int width = GridWidth_, height = GridHeight_;
-  const int participants = Pool_.Participants();
+  const int participants =
+      MinStripPixels_ > 0 ? std::clamp(int(int64_t(width) * height / MinStripPixels_), 1, Pool_.Participants())
+                          : Pool_.Participants();
   const int columns = Axis_ == StripAxis::Rows ? 1 : std::min(participants, width / kStripAlign);
   const int rows = Axis_ == StripAxis::Columns ? 1 : std::min(participants, height);
   if (std::max(columns, rows) <= 1) {
@@ -457,6 +464,7 @@ void SetDefaultHalWorkers(int workers) { defaultHalWorkers.store(workers < 0 || 
 std::unique_ptr<Backend> CreateHalBackend(int workers) {
   hal::HalOptions options;
   options.Workers = workers;
+  if (workers == 0) options.MinStripPixels = hal::kAutomaticStripPixels;
   // With one thread, drawing each triangle at submission is a few per cent faster than queueing
   // it until Finish() as one strip (measured on the synthetic back-end frame), and leaves no
   // queue behind; with more threads the queue is what lets the workers share the frame.

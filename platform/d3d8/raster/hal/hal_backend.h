@@ -38,6 +38,7 @@ struct HalOptions {
   int Workers = 0;        // 0: one per hardware thread
   bool Immediate = false; // draw on the calling thread at submission instead of at Finish()
   StripAxis Strips = StripAxis::Either;
+  int MinStripPixels = 0;  // a target smaller than this many pixels per strip gets fewer strips
 };
 
 class HalBackend final : public Backend {
@@ -105,6 +106,7 @@ class HalBackend final : public Backend {
   bool PassOpen_ = false;
   Target PassTarget_;
   int GridWidth_ = 0, GridHeight_ = 0;
+  int MinStripPixels_ = 0;
 
   std::vector<std::unique_ptr<DrawRecord>> Draws_;  // reused from pass to pass
   int DrawCount_ = 0;
