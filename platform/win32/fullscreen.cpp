@@ -11,6 +11,17 @@
 
 namespace qm::win32 {
 
+void PutOnScreen(QWidget& top, QScreen* screen) {
+  // A screen of the same desktop is reached by geometry alone; another X screen needs the
+  // native window made there (X cannot move a window between screens). Hidden first: the widget
+  // would take the window made anew for one already shown.
+  if (!screen || top.screen() == screen || top.screen()->virtualSiblings().contains(screen)) return;
+  const bool shown = top.isVisible();
+  top.hide();
+  top.setScreen(screen);
+  if (shown) top.show();
+}
+
 void CoverScreen(Window& w) {
   QWidget* top = w.Widget;
   QScreen* screen = CoveredScreen(w);
@@ -19,9 +30,7 @@ void CoverScreen(Window& w) {
   ApplyTopLevelStyle(w);
   top->setMinimumSize(0, 0);
   top->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  // A screen of the same desktop is reached by geometry alone; another X screen needs the
-  // native window made there (X cannot move a window between screens).
-  if (top->screen() != screen) top->setScreen(screen);
+  PutOnScreen(*top, screen);
   const QRect g = screen->geometry();
   top->setGeometry(g);
   top->showFullScreen();

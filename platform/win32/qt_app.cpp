@@ -111,6 +111,12 @@ bool EnsureApplication() {
   if (refused) return false;
   if (!DisplayReachable()) {
     refused = true;
+    // Once, before whatever the program reports of it: which display was not there.
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display)
+      std::fprintf(stderr, "Could not open the display \"%s\" (DISPLAY).\n", display);
+    else
+      std::fprintf(stderr, "Could not open a display: DISPLAY is not set.\n");
     return false;
   }
   previousHandler = qInstallMessageHandler(FilterQtMessages);

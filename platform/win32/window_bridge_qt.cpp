@@ -123,10 +123,9 @@ class QtWindowBridge final : public qm::bridge::WindowBridge {
     // windowed frame arrives.
     w->Frame = QImage();
     NoteProgramGeometryChange(*w);
+    PutOnScreen(*top, w->SavedScreen);
     top->showNormal();
     ApplyTopLevelStyle(*w);
-    // Back to the screen it came from (another X screen needs another native window there).
-    if (w->SavedScreen && top->screen() != w->SavedScreen) top->setScreen(w->SavedScreen);
     RequestGeometry(*w, w->SavedGeometry);
     if (w->SavedMaximized) top->showMaximized();
     LayoutTopLevel(*w);

@@ -130,7 +130,13 @@ void ClientWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   Window* w = FindWindowRecord(window_);
   if (!w || w->Frame.isNull()) {
-    painter.fillRect(rect(), Qt::black);
+    // Nothing presented (or a frame of another mode): the class's background, as an erase would.
+    QColor background = Qt::black;
+    LOGBRUSH brush{};
+    if (w && w->Class && w->Class->Record.hbrBackground &&
+        GetObjectA(w->Class->Record.hbrBackground, sizeof brush, &brush) == int(sizeof brush) && brush.lbStyle == BS_SOLID)
+      background = QColor(GetRValue(brush.lbColor), GetGValue(brush.lbColor), GetBValue(brush.lbColor));
+    painter.fillRect(rect(), background);
     return;
   }
   const QImage& frame = w->Frame;

@@ -169,6 +169,8 @@ void SendMinMaxInfo(Window& window);
 void RefreshMinimumSize(Window& window);
 
 // ---- Fullscreen (fullscreen.cpp) ------------------------------------------------------------
+// Moves a top-level widget to a screen of another X screen (nothing to do on the same desktop).
+void PutOnScreen(QWidget& top, QScreen* screen);
 // Makes the window cover the screen it was given, in its emulated mode (frameless, geometry of
 // the screen, on top while active).
 void CoverScreen(Window& window);
