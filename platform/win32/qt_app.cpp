@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QScreen>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -127,6 +128,9 @@ bool EnsureApplication() {
   app->setQuitOnLastWindowClosed(false);
   const QString platformName = QGuiApplication::platformName();
   headless = platformName == QLatin1String("offscreen") || platformName == QLatin1String("minimal");
+  // Qt draws widgets on true-colour displays only: on a palette display (8 bits) a message box
+  // would stay blank, so modal phases report on standard error there as they do headless.
+  if (QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() < 15) headless = true;
   QObject::connect(app, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
     SetApplicationActive(state == Qt::ApplicationActive);
   });

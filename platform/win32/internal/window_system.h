@@ -213,8 +213,8 @@ void EndSizeMoveNow(HWND window);
 // ---- Time --------------------------------------------------------------------------------------
 int64_t NowMs();
 
-// Whether the window system is a headless one (Qt's offscreen or minimal platform): a modal phase
-// that nobody answers must not wait there.
+// Whether the window system is a headless one (Qt's offscreen or minimal platform, or a display
+// Qt cannot draw widgets on): a modal phase that nobody answers must not wait there.
 bool Headless();
 
 }  // namespace qm::win32
