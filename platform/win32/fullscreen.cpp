@@ -61,11 +61,26 @@ void MinimiseCoveringWindows() {
 
 void RecoverScreenAfterRestore(Window& w) {
   if (!w.Fullscreen || !w.Widget) return;
-  const HWND handle = w.Handle;
-  QTimer::singleShot(0, w.Widget, [handle] {
-    Window* again = FindWindowRecord(handle);
-    if (again && again->Fullscreen && again->Widget && !again->Widget->isMinimized()) CoverScreen(*again);
-  });
+  // Only for the user bringing the window back: the window system may report the window restored
+  // for a moment right after it was asked to minimise it, and covering the screen then would take
+  // the activation back from the program that has it.
+  w.CoverWhenActive = true;
+  if (ApplicationActive()) CoverScreensOfActiveProgram();
+}
+
+void CoverScreensOfActiveProgram() {
+  for (HWND h : AllWindows()) {
+    Window* w = FindWindowRecord(h);
+    if (!w || !w->CoverWhenActive) continue;
+    const HWND handle = h;
+    QTimer::singleShot(0, w->Widget, [handle] {
+      Window* again = FindWindowRecord(handle);
+      if (!again || !again->CoverWhenActive || !ApplicationActive()) return;
+      if (!again->Fullscreen || !again->Widget || again->Widget->isMinimized()) return;
+      again->CoverWhenActive = false;
+      CoverScreen(*again);
+    });
+  }
 }
 
 }  // namespace qm::win32

@@ -37,6 +37,8 @@ void SetApplicationActive(bool active) {
     ReleaseAllKeys();
     LeaveMenuMode();
     MinimiseCoveringWindows();
+  } else {
+    CoverScreensOfActiveProgram();
   }
   for (HWND h : AllWindows()) {
     Window* w = FindWindowRecord(h);

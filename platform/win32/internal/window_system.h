@@ -82,6 +82,7 @@ struct Window {
   QPointer<QScreen> SavedScreen;
   int FullscreenScreen = -1;
   qm::bridge::DisplayMode FullscreenMode;
+  bool CoverWhenActive = false;  // restored from minimised: covers its screen with the activation
 
   // The last frame presented into the client area.
   QImage Frame;
@@ -176,8 +177,10 @@ void PutOnScreen(QWidget& top, QScreen* screen);
 void CoverScreen(Window& window);
 // Another program took the activation: fullscreen windows get out of its way.
 void MinimiseCoveringWindows();
-// The user brought a minimised fullscreen window back: it covers its screen again.
+// The user brought a minimised fullscreen window back: it covers its screen again, once the
+// program has the activation.
 void RecoverScreenAfterRestore(Window& window);
+void CoverScreensOfActiveProgram();
 
 // ---- Activation --------------------------------------------------------------------------------
 void SetApplicationActive(bool active);
