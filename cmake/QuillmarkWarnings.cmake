@@ -22,7 +22,14 @@ function(qm_library target)
     set(ARG_SOURCES ${empty})
   endif()
   add_library(${target} STATIC ${ARG_SOURCES})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${ARG_PUBLIC_INCLUDES})
+  # The source tree while building; the same layout under include/quillmark once installed.
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+    $<INSTALL_INTERFACE:${QM_INSTALL_INCLUDEDIR}>)
+  foreach(dir ${ARG_PUBLIC_INCLUDES})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${dir})
+    target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${dir}>
+      $<INSTALL_INTERFACE:${QM_INSTALL_INCLUDEDIR}/${relative}>)
+  endforeach()
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   qm_warnings(${target})
 endfunction()

@@ -1,5 +1,6 @@
 // The scene around the text: the device states, light and matrices set after every reset, and
 // the two light directions that move the Dot3 lines' lighting from frame to frame.
+#include <algorithm>
 #include <cmath>
 
 #include "demo/my_d3d_app.h"
@@ -14,8 +15,10 @@ D3DXVECTOR3 MouseLightFor(LONG px, LONG py, UINT width, UINT height) {
   const float y = static_cast<float>(py) * 2.0f / static_cast<float>(height) - 1.0f;
   float z = 0.0f;
   // Inside the unit circle the vector is lifted onto the hemisphere facing the viewer; outside it
-  // stays flat and long, and the font normalises it when it is set.
-  if (Vector3Length(MakeVector3(x, y, 0.0f)) <= 1.0f) z = std::sqrt(1.0f - x * x - y * y);
+  // stays flat and long, and the font normalises it when it is set. The length test rounds to
+  // single precision, so just inside the circle 1 - x² - y² can come out a hair below zero: that
+  // is the circle itself, z 0, not the square root of a negative number.
+  if (Vector3Length(MakeVector3(x, y, 0.0f)) <= 1.0f) z = std::sqrt(std::max(0.0f, 1.0f - x * x - y * y));
   return MakeVector3(x, y, z);
 }
 

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include "framework/append_text.h"
 #include "util/dx_util.h"
 
@@ -55,6 +56,26 @@ const char* MultisampleSuffix(D3DMULTISAMPLE_TYPE type) {
   const UINT index = static_cast<UINT>(type);
   return index < sizeof MultisampleSuffixes / sizeof MultisampleSuffixes[0] ? MultisampleSuffixes[index]
                                                                             : "";
+}
+
+// The rate as "%.02f" writes it in the user's locale: the integer part, the locale's decimal
+// separator (LOCALE_SDECIMAL; "." when it cannot be read) and two decimals.
+void FormatRate(float rate, char* text, size_t size) {
+  char digits[40];
+  auto [end, error] = std::to_chars(digits, digits + sizeof digits - 1, static_cast<double>(rate),
+                                    std::chars_format::fixed, 2);
+  if (error != std::errc()) end = digits;
+  *end = '\0';
+  char separator[8] = ".";
+  if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator) == 0) std::strcpy(separator, ".");
+  const char* decimals = "";
+  if (char* point = std::strchr(digits, '.')) {
+    *point = '\0';
+    decimals = point + 1;
+  } else {
+    separator[0] = '\0';  // not a number: no fraction to separate
+  }
+  std::snprintf(text, size, "%s%s%s", digits, separator, decimals);
 }
 
 }  // namespace
@@ -115,13 +136,10 @@ void CD3DApplication::UpdateFrameStats(float now) {
   D3DObject->GetAdapterDisplayMode(CurrentDeviceRecord().Caps.AdapterOrdinal, &mode);
   const int bits = mode.Format == D3DFMT_X8R8G8B8 ? 32 : 16;
 
-  // The rate in the C locale's fixed-point form: the platform offers no regional setting, and
-  // the process locale (whatever the window system set) must not change the text.
+  // Fixed point with two decimals and the decimal separator of the user's regional settings;
+  // the process locale (whatever the window system set) does not enter into it.
   char rate[48];
-  auto [end, error] = std::to_chars(rate, rate + sizeof rate - 1, static_cast<double>(FramesPerSecond),
-                                    std::chars_format::fixed, 2);
-  if (error != std::errc()) end = rate;
-  *end = '\0';
+  FormatRate(FramesPerSecond, rate, sizeof rate);
 
   std::snprintf(FrameStatsText, sizeof FrameStatsText, "%s fps (%dx%dx%d)", rate,
                 static_cast<int>(BackBufferDesc.Width), static_cast<int>(BackBufferDesc.Height), bits);

@@ -6,6 +6,9 @@
 #include <windows.h>
 #include <d3d8.h>
 
+#include <cstddef>
+#include <new>
+
 // ---- Error codes and severities -------------------------------------------------------------
 
 // The framework's own failure codes (high bit set, so FAILED() treats them like platform errors).
@@ -104,6 +107,26 @@ class CD3DApplication {
 
   CD3DApplication(const CD3DApplication&) = delete;
   CD3DApplication& operator=(const CD3DApplication&) = delete;
+
+  // ---- Storage (app_storage.cpp): an application object starts zero-filled, the fields a derived
+  // class appends included, before any constructor runs; for every form of new (plain, over-
+  // aligned, arrays, placement into storage the caller owns). Objects of static storage are
+  // zeroed by the language. An object on the stack gets only what its initialisers set.
+  static void* operator new(size_t size);
+  static void* operator new(size_t size, std::align_val_t alignment);
+  static void* operator new[](size_t size);
+  static void* operator new[](size_t size, std::align_val_t alignment);
+  static void* operator new(size_t size, void* storage) noexcept;
+  // Out of memory: null instead of an exception, for entries that report it themselves.
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+  static void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept;
+  static void operator delete(void* object) noexcept;
+  static void operator delete(void* object, std::align_val_t alignment) noexcept;
+  static void operator delete[](void* objects) noexcept;
+  static void operator delete[](void* objects, std::align_val_t alignment) noexcept;
+  static void operator delete(void* object, void* storage) noexcept;
+  static void operator delete(void* object, const std::nothrow_t&) noexcept;
+  static void operator delete(void* object, std::align_val_t alignment, const std::nothrow_t&) noexcept;
 
   // ---- Enumeration (app_enumeration.cpp)
   HRESULT EnumerateDevices();

@@ -1,6 +1,8 @@
 // CD3DFont: building the glyph atlas. The 95 printable characters are rendered white on black
 // with GDI into a top-down 32-bit DIB section, laid out left to right in rows, and the coverage is
 // converted into a 16-bit A4R4G4B4 texture of white texels whose alpha is the coverage.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "text/atlas_texels.h"
@@ -55,6 +57,49 @@ bool CreateCanvas(GdiAtlasCanvas* canvas, DWORD width, DWORD height) {
   return true;
 }
 
+// Replaces the canvas's font with one of the given character height (negative) for the font's
+// face and flags.
+bool SelectAtlasFont(GdiAtlasCanvas* canvas, int height, DWORD flags, const char* face) {
+  HFONT font = CreateFontA(height, 0, 0, 0, (flags & FontFlagBold) ? FW_BOLD : FW_NORMAL,
+                           (flags & FontFlagItalic) ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH, face);
+  if (!font) return false;
+  HGDIOBJ previous = SelectObject(canvas->dc, font);
+  if (canvas->font) {
+    DeleteObject(canvas->font);  // the font it replaces; the DC's own stays in previousFont
+  } else {
+    canvas->previousFont = previous;
+  }
+  canvas->font = font;
+  return true;
+}
+
+// The cells of the 95 characters in atlas texels.
+struct GlyphPlacement {
+  RECT Cells[CD3DFont::LastGlyph - CD3DFont::FirstGlyph + 1];
+};
+
+// Glyph layout: cells left to right with one empty column after each, rows one empty row apart;
+// the character being placed decides the row advance. Returns the height the cells need.
+LONG PlaceGlyphs(HDC dc, LONG width, GlyphPlacement* placement) {
+  LONG x = 0, y = 0, bottom = 0;
+  for (UINT k = CD3DFont::FirstGlyph; k <= CD3DFont::LastGlyph; ++k) {
+    const char character = static_cast<char>(k);
+    SIZE size = {};
+    if (!GetTextExtentPoint32A(dc, &character, 1, &size)) size = SIZE{0, 0};
+    if (x + size.cx + 1 > width) {
+      x = 0;
+      y += size.cy + 1;
+    }
+    placement->Cells[k - CD3DFont::FirstGlyph] = RECT{x, y, x + size.cx, y + size.cy};
+    bottom = std::max(bottom, y + size.cy);
+    // A cell wider than the (square) atlas needs it larger by the square of the ratio.
+    if (size.cx > width) bottom = std::max(bottom, static_cast<LONG>(static_cast<int64_t>(size.cx) * size.cx / width));
+    x += size.cx + 1;
+  }
+  return bottom;
+}
+
 }  // namespace
 
 HRESULT CD3DFont::CreateDeviceResources(IDirect3DDevice8* device) {
@@ -88,48 +133,54 @@ HRESULT CD3DFont::CreateDeviceResources(IDirect3DDevice8* device) {
 
   GdiAtlasCanvas canvas;
   if (!CreateCanvas(&canvas, TextureWidth, TextureHeight)) return E_FAIL;
+  canvas.previousBitmap = SelectObject(canvas.dc, canvas.bitmap);
 
-  const int logPixelsY = static_cast<int>(static_cast<float>(GetDeviceCaps(canvas.dc, LOGPIXELSY)) * AtlasScale);
-  const int pixelHeight = MulDiv(static_cast<int>(PointSize), logPixelsY, 72);
-  canvas.font = CreateFontA(-pixelHeight, 0, 0, 0, (CreationFlags & FontFlagBold) ? FW_BOLD : FW_NORMAL,
-                            (CreationFlags & FontFlagItalic) ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH, FaceName);
+  // A font too large for its atlas is rendered smaller, by the same rule as for a device with
+  // small textures: the logical pixels per inch shrink (to the most at which every cell fits) and
+  // DrawText scales the glyphs back up by AtlasScale, so the line keeps its size and every
+  // character its advance.
+  const int logPixelsY = GetDeviceCaps(canvas.dc, LOGPIXELSY);
+  const int pixelsPerInch = static_cast<int>(static_cast<float>(logPixelsY) * AtlasScale);
+  GlyphPlacement placement;
+  const auto fits = [&](int perInch) {
+    const int pixelHeight = MulDiv(static_cast<int>(PointSize), perInch, 72);
+    if (!SelectAtlasFont(&canvas, -pixelHeight, CreationFlags, FaceName)) return false;
+    return PlaceGlyphs(canvas.dc, static_cast<LONG>(TextureWidth), &placement) <= static_cast<LONG>(TextureHeight);
+  };
+  if (!fits(pixelsPerInch)) {
+    if (!canvas.font) return E_FAIL;
+    // Binary search: the largest resolution whose cells fit (the smallest is tried last if none).
+    int fitting = 1, tooLarge = pixelsPerInch;
+    while (tooLarge - fitting > 1) {
+      const int middle = fitting + (tooLarge - fitting) / 2;
+      (fits(middle) ? fitting : tooLarge) = middle;
+    }
+    fits(fitting);
+    AtlasScale = static_cast<float>(static_cast<double>(fitting) / logPixelsY);
+  }
   if (!canvas.font) return E_FAIL;
 
-  canvas.previousBitmap = SelectObject(canvas.dc, canvas.bitmap);
-  canvas.previousFont = SelectObject(canvas.dc, canvas.font);
   SetTextColor(canvas.dc, RGB(255, 255, 255));
   SetBkColor(canvas.dc, 0);
   SetTextAlign(canvas.dc, TA_LEFT | TA_TOP);
 
-  // Glyph layout: cells left to right with one empty column after each, rows one empty row apart;
-  // the character being placed decides the row advance. A cell that would not fit inside the
-  // atlas ends the layout, and the remaining characters keep empty cells.
-  const LONG width = static_cast<LONG>(TextureWidth);
-  const LONG height = static_cast<LONG>(TextureHeight);
-  LONG x = 0, y = 0;
+  // Each glyph is drawn clipped to its own opaque cell: ink that overhangs the cell (the hook of
+  // a 'j', an italic's slant) would otherwise show up in a neighbour's cell when that is drawn.
+  const LONG width = static_cast<LONG>(TextureWidth), height = static_cast<LONG>(TextureHeight);
   for (UINT k = FirstGlyph; k <= LastGlyph; ++k) {
     float* cell = GlyphCoords[k - FirstGlyph];
+    const RECT& box = placement.Cells[k - FirstGlyph];
+    if (box.bottom > height || box.right > width) {
+      // Only a font that cannot shrink further gets here: the cells that do not fit stay empty.
+      cell[0] = cell[1] = cell[2] = cell[3] = 0.0f;
+      continue;
+    }
     const char character = static_cast<char>(k);
-    SIZE size = {};
-    if (!GetTextExtentPoint32A(canvas.dc, &character, 1, &size)) size = SIZE{0, 0};
-    if (x + size.cx + 1 > width) {
-      x = 0;
-      y += size.cy + 1;
-    }
-    if (x + size.cx > width || y + size.cy > height) {
-      for (UINT rest = k; rest <= LastGlyph; ++rest) {
-        float* empty = GlyphCoords[rest - FirstGlyph];
-        empty[0] = empty[1] = empty[2] = empty[3] = 0.0f;
-      }
-      break;
-    }
-    ExtTextOutA(canvas.dc, x, y, ETO_OPAQUE, nullptr, &character, 1, nullptr);
-    cell[0] = static_cast<float>(x) / static_cast<float>(TextureWidth);
-    cell[1] = static_cast<float>(y) / static_cast<float>(TextureHeight);
-    cell[2] = static_cast<float>(x + size.cx) / static_cast<float>(TextureWidth);
-    cell[3] = static_cast<float>(y + size.cy) / static_cast<float>(TextureHeight);
-    x += size.cx + 1;
+    ExtTextOutA(canvas.dc, box.left, box.top, ETO_OPAQUE | ETO_CLIPPED, &box, &character, 1, nullptr);
+    cell[0] = static_cast<float>(box.left) / static_cast<float>(TextureWidth);
+    cell[1] = static_cast<float>(box.top) / static_cast<float>(TextureHeight);
+    cell[2] = static_cast<float>(box.right) / static_cast<float>(TextureWidth);
+    cell[3] = static_cast<float>(box.bottom) / static_cast<float>(TextureHeight);
   }
 
   // Texel fill: one pass over the DIB, rows of the texture stepped by its own pitch.

@@ -2,21 +2,21 @@
 // raster back end, so both report hardware transform and lighting and a pure device; they
 // differ only in the back end that draws.
 #include "platform/d3d8/direct3d8.h"
+#include "platform/d3d8/vertex/points.h"
+#include "platform/d3d8/vertex/vertex_state.h"
 
 #include <cstring>
 
-namespace qm::d3d8 {
+#include "platform/d3d8/guard_band.h"
 
-// The guard band: pre-transformed triangles reaching beyond it are clipped to it before they
-// reach the back end (device_draw.cpp), so the back ends never see coordinates larger than this.
-constexpr float GuardBandExtent = 8192.0f;
+namespace qm::d3d8 {
 
 void FillCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) {
   std::memset(caps, 0, sizeof(*caps));
   caps->DeviceType = type;
   caps->AdapterOrdinal = adapter;
 
-  caps->Caps = 0;
+  caps->Caps = D3DCAPS_READ_SCANLINE;  // GetRasterStatus follows the refresh grid
   caps->Caps2 = D3DCAPS2_CANRENDERWINDOWED | D3DCAPS2_DYNAMICTEXTURES;
   caps->Caps3 = 0;
   caps->PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
@@ -29,8 +29,8 @@ void FillCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) {
                   D3DDEVCAPS_PUREDEVICE;
   if (type == D3DDEVTYPE_HAL) caps->DevCaps |= D3DDEVCAPS_HWRASTERIZATION;
 
-  caps->PrimitiveMiscCaps =
-      D3DPMISCCAPS_MASKZ | D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW | D3DPMISCCAPS_CULLCCW;
+  caps->PrimitiveMiscCaps = D3DPMISCCAPS_MASKZ | D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW |
+                            D3DPMISCCAPS_CULLCCW | D3DPMISCCAPS_CLIPTLVERTS;
   caps->RasterCaps = D3DPRASTERCAPS_DITHER | D3DPRASTERCAPS_ZTEST;
   const DWORD allCompares = D3DPCMPCAPS_NEVER | D3DPCMPCAPS_LESS | D3DPCMPCAPS_EQUAL |
                             D3DPCMPCAPS_LESSEQUAL | D3DPCMPCAPS_GREATER | D3DPCMPCAPS_NOTEQUAL |
@@ -44,7 +44,8 @@ void FillCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) {
                        D3DPBLENDCAPS_INVDESTCOLOR;
   caps->SrcBlendCaps = blends | D3DPBLENDCAPS_BOTHSRCALPHA | D3DPBLENDCAPS_BOTHINVSRCALPHA;
   caps->DestBlendCaps = blends;
-  caps->ShadeCaps = D3DPSHADECAPS_COLORGOURAUDRGB | D3DPSHADECAPS_ALPHAGOURAUDBLEND;
+  caps->ShadeCaps = D3DPSHADECAPS_COLORFLATRGB | D3DPSHADECAPS_COLORGOURAUDRGB |
+                    D3DPSHADECAPS_ALPHAGOURAUDBLEND;
   caps->TextureCaps = D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA;
   caps->TextureFilterCaps = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR |
                             D3DPTFILTERCAPS_MAGFPOINT | D3DPTFILTERCAPS_MAGFLINEAR;
@@ -60,14 +61,15 @@ void FillCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) {
   caps->MaxTextureAspectRatio = 4096;
   caps->MaxAnisotropy = 1;
   caps->MaxVertexW = 1e10f;
-  caps->GuardBandLeft = -GuardBandExtent;
-  caps->GuardBandTop = -GuardBandExtent;
-  caps->GuardBandRight = GuardBandExtent;
-  caps->GuardBandBottom = GuardBandExtent;
+  caps->GuardBandLeft = -GuardBand;
+  caps->GuardBandTop = -GuardBand;
+  caps->GuardBandRight = GuardBand;
+  caps->GuardBandBottom = GuardBand;
   caps->ExtentsAdjust = 0;
   caps->StencilCaps = 0;
 
-  caps->FVFCaps = 2;  // two texture-coordinate sets reach the stages
+  // Two texture-coordinate sets reach the stages; vertices keep every element they have.
+  caps->FVFCaps = 2 | D3DFVFCAPS_DONOTSTRIPELEMENTS | D3DFVFCAPS_PSIZE;
   caps->TextureOpCaps = D3DTEXOPCAPS_DISABLE | D3DTEXOPCAPS_SELECTARG1 |
                         D3DTEXOPCAPS_SELECTARG2 | D3DTEXOPCAPS_MODULATE |
                         D3DTEXOPCAPS_MODULATE2X | D3DTEXOPCAPS_MODULATE4X | D3DTEXOPCAPS_ADD |
@@ -75,14 +77,17 @@ void FillCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) {
   caps->MaxTextureBlendStages = 8;
   caps->MaxSimultaneousTextures = 8;
 
-  // Transforms, lights and the material are kept and read back; only pre-transformed vertices
-  // are drawn.
-  caps->VertexProcessingCaps = 0;
-  caps->MaxActiveLights = 8;
-  caps->MaxUserClipPlanes = 0;
-  caps->MaxVertexBlendMatrices = 0;
-  caps->MaxVertexBlendMatrixIndex = 0;
-  caps->MaxPointSize = 1.0f;
+  // The vertex stage (vertex/): transforms, directional, point and spot lights with the
+  // material sources and the local viewer, texture coordinate generation, user clip planes and
+  // vertex blending, indexed or not.
+  caps->VertexProcessingCaps = D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_MATERIALSOURCE7 |
+                               D3DVTXPCAPS_DIRECTIONALLIGHTS | D3DVTXPCAPS_POSITIONALLIGHTS |
+                               D3DVTXPCAPS_LOCALVIEWER;
+  caps->MaxActiveLights = vertex::MaxActiveLights;
+  caps->MaxUserClipPlanes = vertex::MaxUserClipPlanes;
+  caps->MaxVertexBlendMatrices = vertex::MaxBlendMatrices;
+  caps->MaxVertexBlendMatrixIndex = 255;
+  caps->MaxPointSize = vertex::MaxPointSize;
   caps->MaxPrimitiveCount = 0xFFFFF;
   caps->MaxVertexIndex = 0xFFFFF;
   caps->MaxStreams = 1;

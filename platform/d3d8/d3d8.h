@@ -45,6 +45,12 @@ inline constexpr GUID IID_IDirect3DIndexBuffer8 = {
     0x51d30801, 0x0008, 0x4d38, {0x8a, 0x51, 0x71, 0x75, 0x69, 0x6c, 0x6c, 0x08}};
 inline constexpr GUID IID_IDirect3DSwapChain8 = {0x51d30801, 0x0009, 0x4d38,
                                                  {0x8a, 0x51, 0x71, 0x75, 0x69, 0x6c, 0x6c, 0x09}};
+inline constexpr GUID IID_IDirect3DCubeTexture8 = {
+    0x51d30801, 0x000a, 0x4d38, {0x8a, 0x51, 0x71, 0x75, 0x69, 0x6c, 0x6c, 0x0a}};
+inline constexpr GUID IID_IDirect3DVolumeTexture8 = {
+    0x51d30801, 0x000b, 0x4d38, {0x8a, 0x51, 0x71, 0x75, 0x69, 0x6c, 0x6c, 0x0b}};
+inline constexpr GUID IID_IDirect3DVolume8 = {0x51d30801, 0x000c, 0x4d38,
+                                              {0x8a, 0x51, 0x71, 0x75, 0x69, 0x6c, 0x6c, 0x0c}};
 
 #ifndef QM_IUNKNOWN_DEFINED
 #define QM_IUNKNOWN_DEFINED
@@ -347,6 +353,30 @@ class IDirect3DTexture8 : public IDirect3DBaseTexture8 {
   virtual HRESULT STDMETHODCALLTYPE AddDirtyRect(CONST RECT* pDirtyRect) = 0;
 };
 
+class IDirect3DVolumeTexture8 : public IDirect3DBaseTexture8 {
+ public:
+  virtual HRESULT STDMETHODCALLTYPE GetLevelDesc(UINT Level, D3DVOLUME_DESC* pDesc) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetVolumeLevel(UINT Level,
+                                                   IDirect3DVolume8** ppVolumeLevel) = 0;
+  virtual HRESULT STDMETHODCALLTYPE LockBox(UINT Level, D3DLOCKED_BOX* pLockedVolume,
+                                            CONST D3DBOX* pBox, DWORD Flags) = 0;
+  virtual HRESULT STDMETHODCALLTYPE UnlockBox(UINT Level) = 0;
+  virtual HRESULT STDMETHODCALLTYPE AddDirtyBox(CONST D3DBOX* pDirtyBox) = 0;
+};
+
+class IDirect3DCubeTexture8 : public IDirect3DBaseTexture8 {
+ public:
+  virtual HRESULT STDMETHODCALLTYPE GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetCubeMapSurface(D3DCUBEMAP_FACES FaceType, UINT Level,
+                                                      IDirect3DSurface8** ppCubeMapSurface) = 0;
+  virtual HRESULT STDMETHODCALLTYPE LockRect(D3DCUBEMAP_FACES FaceType, UINT Level,
+                                             D3DLOCKED_RECT* pLockedRect, CONST RECT* pRect,
+                                             DWORD Flags) = 0;
+  virtual HRESULT STDMETHODCALLTYPE UnlockRect(D3DCUBEMAP_FACES FaceType, UINT Level) = 0;
+  virtual HRESULT STDMETHODCALLTYPE AddDirtyRect(D3DCUBEMAP_FACES FaceType,
+                                                 CONST RECT* pDirtyRect) = 0;
+};
+
 class IDirect3DVertexBuffer8 : public IDirect3DResource8 {
  public:
   virtual HRESULT STDMETHODCALLTYPE Lock(UINT OffsetToLock, UINT SizeToLock, BYTE** ppbData,
@@ -377,6 +407,22 @@ class IDirect3DSurface8 : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE LockRect(D3DLOCKED_RECT* pLockedRect, CONST RECT* pRect,
                                              DWORD Flags) = 0;
   virtual HRESULT STDMETHODCALLTYPE UnlockRect() = 0;
+};
+
+// A volume is not a resource either: it belongs to a volume texture.
+class IDirect3DVolume8 : public IUnknown {
+ public:
+  virtual HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice8** ppDevice) = 0;
+  virtual HRESULT STDMETHODCALLTYPE SetPrivateData(REFGUID refguid, CONST void* pData,
+                                                   DWORD SizeOfData, DWORD Flags) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetPrivateData(REFGUID refguid, void* pData,
+                                                   DWORD* pSizeOfData) = 0;
+  virtual HRESULT STDMETHODCALLTYPE FreePrivateData(REFGUID refguid) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetContainer(REFIID riid, void** ppContainer) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetDesc(D3DVOLUME_DESC* pDesc) = 0;
+  virtual HRESULT STDMETHODCALLTYPE LockBox(D3DLOCKED_BOX* pLockedVolume, CONST D3DBOX* pBox,
+                                            DWORD Flags) = 0;
+  virtual HRESULT STDMETHODCALLTYPE UnlockBox() = 0;
 };
 
 // The entry point: a Direct3D object for SDK version 220, null for any other.

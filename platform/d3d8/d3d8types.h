@@ -7,8 +7,14 @@
 // Records of the window system that only appear here behind pointers.
 struct _RGNDATA;
 typedef struct _RGNDATA RGNDATA;
-struct tagPALETTEENTRY;
-typedef struct tagPALETTEENTRY PALETTEENTRY;
+
+// One entry of a texture palette (the GDI record): red, green, blue and a flags byte.
+typedef struct tagPALETTEENTRY {
+  BYTE peRed;
+  BYTE peGreen;
+  BYTE peBlue;
+  BYTE peFlags;
+} PALETTEENTRY;
 
 #ifndef MAKEFOURCC
 #define MAKEFOURCC(ch0, ch1, ch2, ch3)                                                  \
@@ -802,6 +808,9 @@ typedef enum _D3DCUBEMAP_FACES {
 #define D3DLOCK_NOOVERWRITE 0x00001000L
 #define D3DLOCK_NOSYSLOCK 0x00000800L
 #define D3DLOCK_NO_DIRTY_UPDATE 0x00008000L
+
+// ProcessVertices flags.
+#define D3DPV_DONOTCOPYDATA (1 << 0)
 
 typedef struct _D3DVERTEXBUFFER_DESC {
   D3DFORMAT Format;

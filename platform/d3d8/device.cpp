@@ -2,6 +2,7 @@
 // its last reference goes.
 #include "platform/d3d8/device.h"
 
+#include "platform/d3d8/faults.h"
 #include "platform/d3d8/surface.h"
 #include "platform/d3d8/test_seams.h"
 #include "platform/d3d8/texture.h"
@@ -45,7 +46,7 @@ HRESULT Device::Create(Direct3D8* d3d, UINT adapter, D3DDEVTYPE type, HWND focus
   device->Raster = std::move(raster);
   HRESULT hr = E_OUTOFMEMORY;
   try {
-    // Sized for a frame like the demo's, so that drawing does not grow them.
+    // Sized for a frame of a hundred quads or so, so that drawing does not grow them.
     device->Resources.reserve(64);
     device->Vertices.reserve(600);
     device->ClipScratch.reserve(64);
@@ -152,9 +153,27 @@ std::string Device::DescribeLiveResources() const {
   return report;
 }
 
+size_t Device::TextureMemoryInUse() const {
+  size_t used = 0;
+  for (const TrackedResource* r : Resources)
+    if (r->Pool() == D3DPOOL_DEFAULT || r->Pool() == D3DPOOL_MANAGED) used += r->MemoryBytes();
+  for (const Surface* own : {BackBuffer, DepthBuffer})
+    if (own) used += own->MemoryBytes();
+  return used;
+}
+
+bool Device::TextureMemoryFor(size_t bytes) const {
+  const size_t used = TextureMemoryInUse();
+  const size_t budget = TextureMemoryBudget();
+  return used <= budget && bytes <= budget - used;
+}
+
 UINT Device::GetAvailableTextureMem() {
-  // Textures live in system memory; report a generous, steady figure.
-  return 512u * 1024u * 1024u;
+  // What is left of the budget, in whole megabytes as the real platform rounds it.
+  const size_t used = TextureMemoryInUse();
+  const size_t budget = TextureMemoryBudget();
+  const size_t left = used < budget ? budget - used : 0;
+  return static_cast<UINT>(left / (1024 * 1024) * (1024 * 1024));
 }
 
 HRESULT Device::ResourceManagerDiscardBytes(DWORD) { return D3D_OK; }

@@ -2,11 +2,17 @@
 // end. The methods are spread over files by concern:
 //   device.cpp              creation, references, lifetime, the report of resources still held
 //   device_present.cpp      Present, the device cursor, TestCooperativeLevel, loss and Reset
-//   device_resources.cpp    textures, vertex buffers, image surfaces, the back buffer
+//   device_resources.cpp    textures, cube and volume textures, vertex buffers, image surfaces
+//   device_targets.cpp      render targets, depth-stencil surfaces, SetRenderTarget
+//   device_palettes.cpp     texture palettes
+//   device_copies.cpp       CopyRects, UpdateTexture
+//   device_display.cpp      GetRasterStatus, GetFrontBuffer, additional swap chains
 //   device_states.cpp       render and texture-stage states, transforms, lights, material,
 //                           viewport, textures, shaders, the stream source
 //   device_state_blocks.cpp state blocks
-//   device_draw.cpp         scenes, Clear, DrawPrimitive
+//   device_draw.cpp         scenes, Clear, DrawPrimitive of pre-transformed vertices
+//   device_draw_vertices.cpp untransformed vertices through the vertex stage, indexed drawing,
+//                           ProcessVertices
 //   device_unsupported.cpp  the calls this system never makes, refused cleanly
 #pragma once
 
@@ -17,6 +23,9 @@
 #include "platform/d3d8/raster/backend.h"
 #include "platform/d3d8/render_states.h"
 #include "platform/d3d8/state_block.h"
+#include "platform/d3d8/vertex/primitive_assembly.h"
+#include "platform/d3d8/vertex/transform_light.h"
+#include "platform/d3d8/vertex/vertex_state.h"
 
 #include <d3d8.h>
 
@@ -31,6 +40,7 @@ class Surface;
 class Texture;
 class TrackedResource;
 class VertexBuffer;
+class IndexBuffer;
 
 // Transform slots: VIEW, PROJECTION, TEXTURE0..7, then the 256 world matrices.
 inline constexpr DWORD TransformSlots = 2 + 8 + 256;
@@ -62,6 +72,8 @@ struct DeviceState {
   DWORD PixelShader;
   VertexBuffer* Stream;  // counted
   UINT Stride;
+  IndexBuffer* Indices;  // counted
+  UINT BaseVertexIndex;
 };
 
 class Device final : public IDirect3DDevice8 {
@@ -212,6 +224,15 @@ class Device final : public IDirect3DDevice8 {
   void FinishRaster();
   std::string DescribeLiveResources() const;
   D3DDEVTYPE Type() const { return DeviceType; }
+  // The memory of the swap chain, default-pool and managed resources together may not pass the
+  // budget (faults.h); default-pool resources beyond it are refused with D3DERR_OUTOFVIDEOMEMORY.
+  size_t TextureMemoryInUse() const;
+  // Whether a new default-pool resource of `bytes` fits in what is left.
+  bool TextureMemoryFor(size_t bytes) const;
+  // The palette SetCurrentTexturePalette chose (256 entries), null while none is set; the
+  // generation changes whenever what it returns may have changed.
+  const PALETTEENTRY* CurrentPalette() const;
+  uint64_t PaletteGeneration() const { return PaletteChanges; }
 
  private:
   Device(Direct3D8* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behavior);
@@ -228,11 +249,21 @@ class Device final : public IDirect3DDevice8 {
   void UpdateLoss();
   bool WindowUsable() const;
   void CompositeCursor();
+  // device_resources.cpp: the checks every kind of texture shares, and the budget.
+  HRESULT CheckTextureArguments(D3DRESOURCETYPE type, UINT width, UINT height, UINT depth,
+                                UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+  // device_targets.cpp
+  // Makes `color` and `depth` (null: none) the surfaces drawing goes to, holding a reference on
+  // each that is not the device's own.
+  void ApplyTargets(Surface* color, Surface* depth);
+  // The surface behind an interface pointer when it belongs to this device; null otherwise.
+  Surface* FindOwnSurface(IDirect3DSurface8* surface) const;
   // device_states.cpp
   void SetDefaultStates();
   void ReleaseBindings();
   void ApplyTexture(DWORD stage, IDirect3DBaseTexture8* texture);
   void ApplyStream(VertexBuffer* buffer, UINT stride);
+  void ApplyIndices(IndexBuffer* buffer, UINT baseVertexIndex);
   // device_state_blocks.cpp
   void CaptureInto(StateBlock& block);
   void ApplyFrom(const StateBlock& block);
@@ -246,7 +277,22 @@ class Device final : public IDirect3DDevice8 {
   HRESULT DrawVertices(D3DPRIMITIVETYPE type, UINT count, const FvfLayout& layout, const uint8_t* data,
                        UINT stride);
   HRESULT DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT count, const FvfLayout& layout, const uint8_t* data,
-                          UINT stride);
+                          UINT stride, size_t vertexCount, const vertex::IndexSource& indices);
+  // device_draw_vertices.cpp
+  // Draws primitives whose vertices are the vertexCount vertices at data, through indices.
+  HRESULT DrawAny(D3DPRIMITIVETYPE type, UINT primitives, const FvfLayout& layout,
+                  const uint8_t* data, UINT stride, size_t vertexCount,
+                  const vertex::IndexSource& indices);
+  HRESULT DrawThroughVertexStage(D3DPRIMITIVETYPE type, UINT primitives, const FvfLayout& layout,
+                                 const uint8_t* data, UINT stride, size_t vertexCount,
+                                 const vertex::IndexSource& indices);
+  HRESULT DrawPoints(UINT points, const FvfLayout& layout, const uint8_t* data, UINT stride,
+                     size_t vertexCount, const vertex::IndexSource& indices);
+  // Sends each stage to the coordinate slot the vertex stage filled for it (after ResolveDrawState).
+  void RouteTexCoords();
+  // Resolves the vertex stage's state for the layout; false when the states and the layout do
+  // not go together (blend weights the vertices do not carry).
+  bool ResolveVertexStage(const FvfLayout& layout);
 
   ObjectCounter Counter;
   Direct3D8* D3D;  // counted
@@ -267,6 +313,9 @@ class Device final : public IDirect3DDevice8 {
   HWND PresentWindow = nullptr;
   Surface* BackBuffer = nullptr;
   Surface* DepthBuffer = nullptr;
+  // Where drawing goes: the back buffer and depth buffer, or what SetRenderTarget chose.
+  Surface* ColorTarget = nullptr;
+  Surface* ZTarget = nullptr;
   std::vector<uint32_t> PresentPixels;  // the resolved frame, reused
   bool Lost = false;          // lost, or a failed Reset left it needing one
   bool InFullscreen = false;  // the window covers the adapter's screen
@@ -287,10 +336,17 @@ class Device final : public IDirect3DDevice8 {
   std::map<DWORD, std::unique_ptr<StateBlock>> StateBlocks;
   DWORD NextStateBlock = 1;
 
+  // Texture palettes (device_palettes.cpp)
+  std::map<UINT, std::vector<PALETTEENTRY>> Palettes;
+  UINT CurrentPaletteNumber = 0xFFFF;  // none until SetCurrentTexturePalette
+  uint64_t PaletteChanges = 1;
+
   // Drawing scratch, reused from draw to draw.
   qm::raster::DrawState Draw;
   std::vector<qm::raster::Vertex> Vertices;
   std::vector<qm::raster::Vertex> ClipScratch;
+  vertex::VertexState VertexStage;
+  std::vector<vertex::ClipVertex> Processed;
   std::vector<qm::raster::Rect> ClearRects;
 };
 

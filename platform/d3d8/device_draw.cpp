@@ -1,5 +1,6 @@
 // Scenes, Clear and DrawPrimitive: the device's states resolved into the back end's draw state,
-// vertices decoded from their flexible format and made safe, then handed to the back end.
+// pre-transformed vertices decoded from their flexible format and made safe, then handed to the
+// back end. Untransformed vertices take the vertex stage (device_draw_vertices.cpp).
 #include "platform/d3d8/device.h"
 
 #include "platform/d3d8/formats.h"
@@ -42,16 +43,6 @@ void StoreSafeTexCoords(const uint8_t* t, float* out) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_castps_si128(safe));
 }
 
-// Vertices a primitive type needs for a number of primitives; 0 for types not drawn here.
-uint64_t VertexCountFor(D3DPRIMITIVETYPE type, UINT primitives) {
-  switch (type) {
-    case D3DPT_TRIANGLELIST: return 3ull * primitives;
-    case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN: return static_cast<uint64_t>(primitives) + 2;
-    default: return 0;
-  }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -72,8 +63,8 @@ HRESULT Device::EndScene() {
 
 qm::raster::Target Device::CurrentTarget() {
   qm::raster::Target target;
-  target.Color = BackBuffer->View();
-  if (DepthBuffer) target.Depth = DepthBuffer->View();
+  target.Color = ColorTarget->View();
+  if (ZTarget) target.Depth = ZTarget->View();
   return target;
 }
 
@@ -86,12 +77,13 @@ HRESULT Device::Clear(DWORD count, CONST D3DRECT* rects, DWORD flags, D3DCOLOR c
   if (count > 0 && !rects) return D3DERR_INVALIDCALL;
   if (flags == 0 || (flags & ~static_cast<DWORD>(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)))
     return D3DERR_INVALIDCALL;
-  if ((flags & D3DCLEAR_ZBUFFER) && !DepthBuffer) return D3DERR_INVALIDCALL;
-  if ((flags & D3DCLEAR_STENCIL) &&
-      (!DepthBuffer || !FindFormat(DepthBuffer->Format())->HasStencil))
+  if ((flags & D3DCLEAR_ZBUFFER) && !ZTarget) return D3DERR_INVALIDCALL;
+  if ((flags & D3DCLEAR_STENCIL) && (!ZTarget || !FindFormat(ZTarget->Format())->HasStencil))
     return D3DERR_INVALIDCALL;
   if ((flags & D3DCLEAR_ZBUFFER) && !(z >= 0.0f && z <= 1.0f)) return D3DERR_INVALIDCALL;
-  if (!BackBuffer) return D3DERR_INVALIDCALL;
+  if (!ColorTarget) return D3DERR_INVALIDCALL;
+  // Only the format's own stencil bits are stored.
+  if (ZTarget) stencil &= (1u << FindFormat(ZTarget->Format())->StencilBits) - 1u;
 
   // Clears reach only the viewport, and within it only the given rectangles.
   const D3DVIEWPORT8& vp = State.Viewport;
@@ -132,7 +124,7 @@ void Device::ResolveDrawState() {
   d.AlphaBlendEnable = rs[D3DRS_ALPHABLENDENABLE] != FALSE;
   d.SrcBlend = rs[D3DRS_SRCBLEND];
   d.DestBlend = rs[D3DRS_DESTBLEND];
-  d.ZEnable = DepthBuffer && rs[D3DRS_ZENABLE] != D3DZB_FALSE;
+  d.ZEnable = ZTarget && rs[D3DRS_ZENABLE] != D3DZB_FALSE;
   d.ZFunc = rs[D3DRS_ZFUNC];
   d.ZWriteEnable = rs[D3DRS_ZWRITEENABLE] != FALSE;
   d.DitherEnable = rs[D3DRS_DITHERENABLE] != FALSE;
@@ -158,24 +150,13 @@ void Device::ResolveDrawState() {
     s.AddressV = ts[D3DTSS_ADDRESSV];
     s.BorderColor = ts[D3DTSS_BORDERCOLOR];
     Texture* t = AsTexture(State.Textures[i]);
-    s.Texture = t ? t->Level0View() : qm::raster::TextureView{};
-  }
-}
-
-HRESULT Device::DrawVertices(D3DPRIMITIVETYPE type, UINT primitives, const FvfLayout& layout,
-                             const uint8_t* data, UINT stride) {
-  // The scratch buffers only grow when a draw is larger than any before it.
-  try {
-    return DecodeAndSubmit(type, primitives, layout, data, stride);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
+    s.Texture = t ? t->SampleView() : qm::raster::TextureView{};
   }
 }
 
 HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const FvfLayout& layout,
-                                const uint8_t* data, UINT stride) {
-  const uint64_t count = VertexCountFor(type, primitives);
-
+                                const uint8_t* data, UINT stride, size_t count,
+                                const vertex::IndexSource& indices) {
   // Decode into the back end's records, reusing the buffer from draw to draw, and note on the
   // way whether every vertex can go to the back end as it is (every vertex is in a triangle, so
   // that is whether every triangle can). The buffer only grows: shrinking it would construct
@@ -188,7 +169,7 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
   const bool texV[2] = {layout.TexCoordSize[0] >= 2, layout.TexCoordSize[1] >= 2};
   bool plain = true;
   qm::raster::Vertex* out = Vertices.data();
-  for (uint64_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < count; ++i) {
     const uint8_t* p = data + i * stride;
     qm::raster::Vertex& v = out[i];
     const __m128 position = _mm_loadu_ps(reinterpret_cast<const float*>(p));  // x, y, z, rhw
@@ -211,25 +192,20 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
     }
   }
 
-  // Strips and fans become lists, keeping every triangle's winding.
+  // Strips, fans and indexed draws become lists, keeping every triangle's winding. Flat
+  // shading gives each triangle the diffuse colour of its first vertex (vertex/primitive_assembly.h).
   size_t listed = count;
-  if (type != D3DPT_TRIANGLELIST) {
+  const bool flat = State.RenderStates[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+  if (type != D3DPT_TRIANGLELIST || indices.Data || flat) {
     ClipScratch.clear();
-    for (UINT i = 0; i < primitives; ++i) {
-      size_t a, b, c;
-      if (type == D3DPT_TRIANGLEFAN) {
-        a = 0; b = i + 1; c = i + 2;
-      } else if (i % 2 == 0) {
-        a = i; b = i + 1; c = i + 2;
-      } else {
-        a = i + 1; b = i; c = i + 2;
+    vertex::ForEachTriangle(type, primitives, indices, [&](uint32_t a, uint32_t b, uint32_t c, uint32_t first) {
+      for (uint32_t k : {a, b, c}) {
+        ClipScratch.push_back(Vertices[k]);
+        if (flat) ClipScratch.back().Diffuse = Vertices[first].Diffuse;
       }
-      ClipScratch.push_back(Vertices[a]);
-      ClipScratch.push_back(Vertices[b]);
-      ClipScratch.push_back(Vertices[c]);
-    }
+    });
     Vertices.swap(ClipScratch);
-    listed = Vertices.size();
+    listed = 3ull * primitives;
   }
 
   // Positions far outside the target, or not numbers at all, are clipped or dropped here.
@@ -250,30 +226,30 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
 }
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT primitives) {
-  if (!InScene || primitives == 0 || primitives > 0xFFFFF || !BackBuffer) return D3DERR_INVALIDCALL;
+  if (!InScene || primitives == 0 || primitives > 0xFFFFF || !ColorTarget) return D3DERR_INVALIDCALL;
   // Points and lines are not drawn by this device's back ends.
-  const uint64_t count = VertexCountFor(type, primitives);
+  const uint64_t count = vertex::PrimitiveVertexCount(type, primitives);
   if (count == 0) return D3DERR_INVALIDCALL;
   FvfLayout layout;
-  if (!DecodeFvf(State.VertexShader, &layout) || !layout.Transformed) return D3DERR_INVALIDCALL;
+  if (!DecodeFvf(State.VertexShader, &layout)) return D3DERR_INVALIDCALL;
   VertexBuffer* vb = State.Stream;
   if (!vb || vb->IsLocked() || State.Stride < layout.Size) return D3DERR_INVALIDCALL;
   const uint64_t end = (static_cast<uint64_t>(start) + count - 1) * State.Stride + layout.Size;
   if (end > vb->Length()) return D3DERR_INVALIDCALL;
-  return DrawVertices(type, primitives, layout, vb->Data() + static_cast<uint64_t>(start) * State.Stride,
-                      State.Stride);
+  return DrawAny(type, primitives, layout, vb->Data() + static_cast<uint64_t>(start) * State.Stride,
+                 State.Stride, count, vertex::IndexSource{});
 }
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitives, CONST void* data,
                                 UINT stride) {
-  if (!InScene || !data || primitives == 0 || primitives > 0xFFFFF || !BackBuffer)
+  if (!InScene || !data || primitives == 0 || primitives > 0xFFFFF || !ColorTarget)
     return D3DERR_INVALIDCALL;
-  const uint64_t count = VertexCountFor(type, primitives);
+  const uint64_t count = vertex::PrimitiveVertexCount(type, primitives);
   if (count == 0) return D3DERR_INVALIDCALL;
   FvfLayout layout;
-  if (!DecodeFvf(State.VertexShader, &layout) || !layout.Transformed || stride < layout.Size)
-    return D3DERR_INVALIDCALL;
-  const HRESULT hr = DrawVertices(type, primitives, layout, static_cast<const uint8_t*>(data), stride);
+  if (!DecodeFvf(State.VertexShader, &layout) || stride < layout.Size) return D3DERR_INVALIDCALL;
+  const HRESULT hr = DrawAny(type, primitives, layout, static_cast<const uint8_t*>(data), stride,
+                             count, vertex::IndexSource{});
   // As on the real platform, drawing from user memory leaves stream 0 unset.
   ApplyStream(nullptr, 0);
   return hr;

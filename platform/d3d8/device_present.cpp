@@ -45,6 +45,7 @@ HRESULT Device::BuildSwapChain(const D3DPRESENT_PARAMETERS& params) {
   ReleaseSwapChain();
   BackBuffer = back;
   DepthBuffer = depth;
+  ApplyTargets(back, depth);
   Params = params;
   const HWND window = params.hDeviceWindow ? params.hDeviceWindow : FocusWindow;
   if (InFullscreen && (params.Windowed || window != PresentWindow)) {
@@ -58,6 +59,7 @@ HRESULT Device::BuildSwapChain(const D3DPRESENT_PARAMETERS& params) {
 
 void Device::ReleaseSwapChain() {
   FinishRaster();
+  ApplyTargets(nullptr, nullptr);
   if (BackBuffer) BackBuffer->DestroyOwned();
   if (DepthBuffer) DepthBuffer->DestroyOwned();
   BackBuffer = DepthBuffer = nullptr;
@@ -120,13 +122,6 @@ HRESULT Device::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurf
   // Present is undefined, and only the first is drawn to.
   BackBuffer->AddRef();
   *out = BackBuffer;
-  return D3D_OK;
-}
-
-HRESULT Device::GetRasterStatus(D3DRASTER_STATUS* status) {
-  if (!status) return D3DERR_INVALIDCALL;
-  status->InVBlank = FALSE;
-  status->ScanLine = 0;
   return D3D_OK;
 }
 

@@ -1,10 +1,13 @@
-// Resource creation: textures, vertex buffers, image surfaces; the render target and depth
-// buffer the device draws into.
+// Resource creation: textures, cube and volume textures, vertex buffers, image surfaces.
 #include "platform/d3d8/device.h"
+
+#include "platform/d3d8/cube_texture.h"
+#include "platform/d3d8/volume_texture.h"
 
 #include "platform/d3d8/faults.h"
 #include "platform/d3d8/formats.h"
 #include "platform/d3d8/fvf.h"
+#include "platform/d3d8/index_buffer.h"
 #include "platform/d3d8/surface.h"
 #include "platform/d3d8/texture.h"
 #include "platform/d3d8/vertex_buffer.h"
@@ -22,25 +25,73 @@ bool KnownPool(D3DPOOL pool) {
 
 }  // namespace
 
-HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
-                              D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** out) {
-  if (!out) return D3DERR_INVALIDCALL;
-  *out = nullptr;
-  if (width == 0 || height == 0 || width > MaxTextureSize || height > MaxTextureSize)
+HRESULT Device::CheckTextureArguments(D3DRESOURCETYPE type, UINT width, UINT height, UINT depth,
+                                      UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool) {
+  if (width == 0 || height == 0 || depth == 0 || width > MaxTextureSize ||
+      height > MaxTextureSize || depth > MaxTextureSize)
     return D3DERR_INVALIDCALL;
   if (usage & ~static_cast<DWORD>(D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC)) return D3DERR_INVALIDCALL;
   if (!KnownPool(pool)) return D3DERR_INVALIDCALL;
   if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
   if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
-  if (FAILED(D3D->CheckDeviceFormat(AdapterIndex, DeviceType, DesktopFormat, usage,
-                                    D3DRTYPE_TEXTURE, format)))
+  if (FAILED(D3D->CheckDeviceFormat(AdapterIndex, DeviceType, DesktopFormat, usage, type, format)))
     return D3DERR_INVALIDCALL;
+  // Block-compressed textures are whole blocks at the top level.
+  const FormatInfo& info = *FindFormat(format);
+  if (width % info.BlockSize || height % info.BlockSize) return D3DERR_INVALIDCALL;
+  if (levels > FullChainLength(width, height, depth)) return D3DERR_INVALIDCALL;
   HRESULT hr = TakeFault(FaultKind::CreateTexture);
+  if (FAILED(hr)) return hr;
+  const UINT chain = levels ? levels : FullChainLength(width, height, depth);
+  const size_t faces = type == D3DRTYPE_CUBETEXTURE ? 6 : 1;
+  if (pool == D3DPOOL_DEFAULT &&
+      !TextureMemoryFor(ChainSize(info, width, height, depth, chain) * faces))
+    return D3DERR_OUTOFVIDEOMEMORY;
+  return D3D_OK;
+}
+
+HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
+                              D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** out) {
+  if (!out) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  HRESULT hr = CheckTextureArguments(D3DRTYPE_TEXTURE, width, height, 1, levels, usage, format, pool);
   if (FAILED(hr)) return hr;
   Texture* texture = nullptr;
   hr = Texture::Make(this, width, height, levels, usage, format, pool, &texture);
   if (FAILED(hr)) return hr;
   *out = texture;
+  return D3D_OK;
+}
+
+HRESULT Device::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
+                                  D3DPOOL pool, IDirect3DCubeTexture8** out) {
+  if (!out) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  // Cube faces are squares of a power of two.
+  if (edge & (edge - 1)) return D3DERR_INVALIDCALL;
+  HRESULT hr = CheckTextureArguments(D3DRTYPE_CUBETEXTURE, edge, edge, 1, levels, usage, format, pool);
+  if (FAILED(hr)) return hr;
+  CubeTexture* cube = nullptr;
+  hr = CubeTexture::Make(this, edge, levels, usage, format, pool, &cube);
+  if (FAILED(hr)) return hr;
+  *out = cube;
+  return D3D_OK;
+}
+
+HRESULT Device::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
+                                    D3DFORMAT format, D3DPOOL pool,
+                                    IDirect3DVolumeTexture8** out) {
+  if (!out) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  // Volumes are never drawn into.
+  if (usage & D3DUSAGE_RENDERTARGET) return D3DERR_INVALIDCALL;
+  HRESULT hr = CheckTextureArguments(D3DRTYPE_VOLUMETEXTURE, width, height, depth, levels, usage,
+                                     format, pool);
+  if (FAILED(hr)) return hr;
+  VolumeTexture* volume = nullptr;
+  hr = VolumeTexture::Make(this, width, height, depth, levels, usage, format, pool, &volume);
+  if (FAILED(hr)) return hr;
+  *out = volume;
   return D3D_OK;
 }
 
@@ -68,6 +119,25 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
   return D3D_OK;
 }
 
+HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                  IDirect3DIndexBuffer8** out) {
+  if (!out) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  if (length == 0 || !KnownPool(pool)) return D3DERR_INVALIDCALL;
+  if (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) return D3DERR_INVALIDCALL;
+  const DWORD known = D3DUSAGE_WRITEONLY | D3DUSAGE_SOFTWAREPROCESSING | D3DUSAGE_DONOTCLIP |
+                      D3DUSAGE_POINTS | D3DUSAGE_RTPATCHES | D3DUSAGE_NPATCHES | D3DUSAGE_DYNAMIC;
+  if (usage & ~known) return D3DERR_INVALIDCALL;
+  if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
+  if (length > MaxVertexBufferBytes)
+    return pool == D3DPOOL_DEFAULT ? D3DERR_OUTOFVIDEOMEMORY : E_OUTOFMEMORY;
+  IndexBuffer* ib = nullptr;
+  const HRESULT hr = IndexBuffer::Make(this, length, usage, format, pool, &ib);
+  if (FAILED(hr)) return hr;
+  *out = ib;
+  return D3D_OK;
+}
+
 HRESULT Device::CreateImageSurface(UINT width, UINT height, D3DFORMAT format,
                                    IDirect3DSurface8** out) {
   if (!out) return D3DERR_INVALIDCALL;
@@ -79,30 +149,6 @@ HRESULT Device::CreateImageSurface(UINT width, UINT height, D3DFORMAT format,
                              D3DPOOL_SYSTEMMEM, 0, 1);
   if (!s) return E_OUTOFMEMORY;
   *out = s;
-  return D3D_OK;
-}
-
-HRESULT Device::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8* depth) {
-  // The device draws into its back buffer; naming the current pair again is the one change
-  // that can be honoured.
-  if (target && target != BackBuffer) return D3DERR_INVALIDCALL;
-  if (depth != DepthBuffer) return D3DERR_INVALIDCALL;
-  return D3D_OK;
-}
-
-HRESULT Device::GetRenderTarget(IDirect3DSurface8** out) {
-  if (!out || !BackBuffer) return D3DERR_INVALIDCALL;
-  BackBuffer->AddRef();
-  *out = BackBuffer;
-  return D3D_OK;
-}
-
-HRESULT Device::GetDepthStencilSurface(IDirect3DSurface8** out) {
-  if (!out) return D3DERR_INVALIDCALL;
-  *out = nullptr;
-  if (!DepthBuffer) return D3DERR_NOTFOUND;
-  DepthBuffer->AddRef();
-  *out = DepthBuffer;
   return D3D_OK;
 }
 

@@ -2,6 +2,7 @@
 // the predefined blocks of CreateStateBlock.
 #include "platform/d3d8/device.h"
 
+#include "platform/d3d8/index_buffer.h"
 #include "platform/d3d8/texture.h"
 #include "platform/d3d8/vertex_buffer.h"
 
@@ -91,6 +92,7 @@ HRESULT Device::CreateStateBlock(D3DSTATEBLOCKTYPE type, DWORD* token) {
       }
       for (bool& has : block->HasTexture) has = true;
       block->HasViewport = block->HasMaterial = block->HasStream = true;
+      block->HasIndices = true;
     }
     CaptureInto(*block);
     const DWORD handle = NewStateBlockHandle();
@@ -120,6 +122,7 @@ void Device::CaptureInto(StateBlock& block) {
   if (block.HasVertexShader) block.VertexShader = State.VertexShader;
   if (block.HasPixelShader) block.PixelShader = State.PixelShader;
   if (block.HasStream) block.RecordStream(State.Stream, State.Stride);
+  if (block.HasIndices) block.RecordIndices(State.Indices, State.BaseVertexIndex);
 }
 
 void Device::ApplyFrom(const StateBlock& block) {
@@ -153,6 +156,8 @@ void Device::ApplyFrom(const StateBlock& block) {
   if (block.HasPixelShader) State.PixelShader = block.PixelShader;
   if (block.HasStream)
     ApplyStream(static_cast<VertexBuffer*>(block.Stream), block.Stride);
+  if (block.HasIndices)
+    ApplyIndices(static_cast<IndexBuffer*>(block.Indices), block.BaseVertexIndex);
 }
 
 void Device::DeleteAllStateBlocks() { StateBlocks.clear(); }

@@ -3,7 +3,11 @@
 // checked as usual and then recorded instead of changing the device.
 #include "platform/d3d8/device.h"
 
+#include "platform/d3d8/cube_texture.h"
+#include "platform/d3d8/volume_texture.h"
+
 #include "platform/d3d8/fvf.h"
+#include "platform/d3d8/index_buffer.h"
 #include "platform/d3d8/surface.h"
 #include "platform/d3d8/texture.h"
 #include "platform/d3d8/vertex_buffer.h"
@@ -104,7 +108,9 @@ void Device::SetDefaultStates() {
 
 void Device::ReleaseBindings() {
   for (DWORD stage = 0; stage < StageCount; ++stage) ApplyTexture(stage, nullptr);
+  ApplyTargets(BackBuffer, DepthBuffer);
   ApplyStream(nullptr, 0);
+  ApplyIndices(nullptr, 0);
 }
 
 void Device::ApplyTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
@@ -122,6 +128,15 @@ void Device::ApplyStream(VertexBuffer* buffer, UINT stride) {
   if (buffer) buffer->AddRef();
   VertexBuffer* old = State.Stream;
   State.Stream = buffer;
+  if (old) old->Release();
+}
+
+void Device::ApplyIndices(IndexBuffer* buffer, UINT baseVertexIndex) {
+  State.BaseVertexIndex = baseVertexIndex;
+  if (State.Indices == buffer) return;
+  if (buffer) buffer->AddRef();
+  IndexBuffer* old = State.Indices;
+  State.Indices = buffer;
   if (old) old->Release();
 }
 
@@ -166,7 +181,9 @@ HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
   if (stage >= StageCount) return D3DERR_INVALIDCALL;
   // Only this device's own textures can be sampled by it.
-  if (texture && !FindOwn<Texture>(Resources, texture)) return D3DERR_INVALIDCALL;
+  if (texture && !FindOwn<Texture>(Resources, texture) && !FindOwn<CubeTexture>(Resources, texture) &&
+      !FindOwn<VolumeTexture>(Resources, texture))
+    return D3DERR_INVALIDCALL;
   if (Recording) {
     return Guarded([&] { Recording->RecordTexture(stage, texture); });
   }
@@ -197,6 +214,24 @@ HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer8** data, UINT
   *data = State.Stream;
   if (State.Stream) State.Stream->AddRef();
   *stride = State.Stride;
+  return D3D_OK;
+}
+
+HRESULT Device::SetIndices(IDirect3DIndexBuffer8* data, UINT baseVertexIndex) {
+  IndexBuffer* buffer = data ? FindOwn<IndexBuffer>(Resources, data) : nullptr;
+  if (data && !buffer) return D3DERR_INVALIDCALL;
+  if (Recording) {
+    return Guarded([&] { Recording->RecordIndices(data, baseVertexIndex); });
+  }
+  ApplyIndices(buffer, baseVertexIndex);
+  return D3D_OK;
+}
+
+HRESULT Device::GetIndices(IDirect3DIndexBuffer8** data, UINT* baseVertexIndex) {
+  if (!data || !baseVertexIndex) return D3DERR_INVALIDCALL;
+  *data = State.Indices;
+  if (State.Indices) State.Indices->AddRef();
+  *baseVertexIndex = State.BaseVertexIndex;
   return D3D_OK;
 }
 
@@ -274,9 +309,11 @@ HRESULT Device::MultiplyTransform(D3DTRANSFORMSTATETYPE state, CONST D3DMATRIX* 
 HRESULT Device::SetViewport(CONST D3DVIEWPORT8* viewport) {
   if (!viewport) return D3DERR_INVALIDCALL;
   const D3DVIEWPORT8& v = *viewport;
-  if (v.Width == 0 || v.Height == 0 ||
-      static_cast<uint64_t>(v.X) + v.Width > Params.BackBufferWidth ||
-      static_cast<uint64_t>(v.Y) + v.Height > Params.BackBufferHeight)
+  // The viewport lies inside the surface drawing goes to.
+  const UINT targetWidth = ColorTarget ? ColorTarget->Width() : Params.BackBufferWidth;
+  const UINT targetHeight = ColorTarget ? ColorTarget->Height() : Params.BackBufferHeight;
+  if (v.Width == 0 || v.Height == 0 || static_cast<uint64_t>(v.X) + v.Width > targetWidth ||
+      static_cast<uint64_t>(v.Y) + v.Height > targetHeight)
     return D3DERR_INVALIDCALL;
   if (!(v.MinZ >= 0.0f && v.MinZ <= 1.0f && v.MaxZ >= 0.0f && v.MaxZ <= 1.0f))
     return D3DERR_INVALIDCALL;

@@ -174,10 +174,21 @@ HRESULT Direct3D8::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT ad
       if (depth) return D3DERR_NOTAVAILABLE;
       if (target) return IsRenderTargetFormat(format) ? D3D_OK : D3DERR_NOTAVAILABLE;
       return IsTextureFormat(format) ? D3D_OK : D3DERR_NOTAVAILABLE;
+    case D3DRTYPE_CUBETEXTURE: {
+      if (depth) return D3DERR_NOTAVAILABLE;
+      const FormatInfo* info = FindFormat(format);
+      if (target) return IsRenderTargetFormat(format) ? D3D_OK : D3DERR_NOTAVAILABLE;
+      return info && info->Cube ? D3D_OK : D3DERR_NOTAVAILABLE;
+    }
+    case D3DRTYPE_VOLUMETEXTURE: {
+      if (depth || target) return D3DERR_NOTAVAILABLE;
+      const FormatInfo* info = FindFormat(format);
+      return info && info->Volume ? D3D_OK : D3DERR_NOTAVAILABLE;
+    }
     case D3DRTYPE_VERTEXBUFFER:
       return format == D3DFMT_VERTEXDATA && !target && !depth ? D3D_OK : D3DERR_NOTAVAILABLE;
     default:
-      // Volumes, cube maps and index buffers are not made by this device.
+      // Index buffers are not made by this device.
       return D3DERR_NOTAVAILABLE;
   }
 }

@@ -5,15 +5,24 @@
 
 namespace qm::d3d8 {
 
+inline constexpr int MaxTexCoordSets = 8;
+
 struct FvfLayout {
   UINT Size;             // bytes of one vertex
   bool Transformed;      // XYZRHW: screen position and reciprocal w
-  int DiffuseOffset;     // -1: none
-  int TexCoordOffset[2]; // the first two coordinate sets; -1: none
-  int TexCoordSize[2];   // floats in each set (1 to 4)
+  int Betas;             // XYZB1..XYZB5: blend weights after the position (0 to 5)
+  bool LastBetaIndices;  // LASTBETA_UBYTE4: the last beta holds four matrix indices
+  int NormalOffset;      // -1: none (likewise below)
+  int PointSizeOffset;
+  int DiffuseOffset;
+  int SpecularOffset;
+  int TexCoordSets;      // 0 to 8
+  int TexCoordOffset[MaxTexCoordSets];  // -1: none
+  int TexCoordSize[MaxTexCoordSets];    // floats in each set (1 to 4)
 };
 
-// False for a code with reserved bits, no position or more than eight coordinate sets.
+// False for a code with reserved bits, no position, a normal on a screen position, or more than
+// eight coordinate sets.
 bool DecodeFvf(DWORD fvf, FvfLayout* layout);
 
 }  // namespace qm::d3d8

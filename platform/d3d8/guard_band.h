@@ -13,7 +13,7 @@
 
 namespace qm::d3d8 {
 
-// Matches the guard band the device capabilities report.
+// The guard band the device capabilities report (caps.cpp) and the clipping here enforces.
 inline constexpr float GuardBand = 8192.0f;
 // Texture coordinates beyond this magnitude are clamped to it.
 inline constexpr float TexCoordLimit = 65536.0f;

@@ -38,6 +38,9 @@ HRESULT ResourceBase<Interface>::GetDevice(IDirect3DDevice8** ppDevice) {
 }
 
 template class ResourceBase<IDirect3DTexture8>;
+template class ResourceBase<IDirect3DCubeTexture8>;
+template class ResourceBase<IDirect3DVolumeTexture8>;
 template class ResourceBase<IDirect3DVertexBuffer8>;
+template class ResourceBase<IDirect3DIndexBuffer8>;
 
 }  // namespace qm::d3d8

@@ -25,6 +25,8 @@ class TrackedResource {
   virtual ULONG CurrentRefs() const = 0;
   // One line: kind, size, format, pool.
   virtual std::string Describe() const = 0;
+  // The memory the resource's data takes, counted against the device's texture memory.
+  virtual size_t MemoryBytes() const { return 0; }
   D3DPOOL Pool() const { return ResourcePool; }
 
  protected:

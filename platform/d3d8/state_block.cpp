@@ -87,6 +87,14 @@ void StateBlock::RecordStream(IDirect3DVertexBuffer8* buffer, UINT stride) {
   Stride = stride;
 }
 
+void StateBlock::RecordIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex) {
+  HasIndices = true;
+  if (buffer) buffer->AddRef();
+  if (Indices) Indices->Release();
+  Indices = buffer;
+  BaseVertexIndex = baseVertexIndex;
+}
+
 void StateBlock::DropReferences() {
   for (auto& t : Textures) {
     if (t) t->Release();
@@ -94,6 +102,8 @@ void StateBlock::DropReferences() {
   }
   if (Stream) Stream->Release();
   Stream = nullptr;
+  if (Indices) Indices->Release();
+  Indices = nullptr;
 }
 
 }  // namespace qm::d3d8

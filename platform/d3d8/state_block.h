@@ -41,6 +41,9 @@ struct StateBlock {
   bool HasStream = false;
   IDirect3DVertexBuffer8* Stream = nullptr;  // counted
   UINT Stride = 0;
+  bool HasIndices = false;
+  IDirect3DIndexBuffer8* Indices = nullptr;  // counted
+  UINT BaseVertexIndex = 0;
 
   StateBlock() = default;
   StateBlock(const StateBlock&) = delete;
@@ -55,6 +58,7 @@ struct StateBlock {
   void RecordClipPlane(DWORD index, const float* plane);
   void RecordTexture(DWORD stage, IDirect3DBaseTexture8* texture);
   void RecordStream(IDirect3DVertexBuffer8* buffer, UINT stride);
+  void RecordIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex);
   // Releases the held textures and stream source.
   void DropReferences();
 };

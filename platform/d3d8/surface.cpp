@@ -2,14 +2,13 @@
 
 #include "platform/d3d8/device.h"
 #include "platform/d3d8/formats.h"
-#include "platform/d3d8/texture.h"
 
 #include <cstdio>
 #include <new>
 
 namespace qm::d3d8 {
 
-Surface::Surface(Device* device, SurfaceRole role, Texture* container, UINT width, UINT height,
+Surface::Surface(Device* device, SurfaceRole role, LevelOwner* container, UINT width, UINT height,
                  D3DFORMAT format, D3DPOOL pool, DWORD usage, int samples)
     : TrackedResource(pool),
       Dev(device),
@@ -18,27 +17,28 @@ Surface::Surface(Device* device, SurfaceRole role, Texture* container, UINT widt
       W(width),
       H(height),
       Fmt(format),
-      Usage(usage),
+      SurfaceUsage(usage),
       SampleCount(samples < 1 ? 1 : samples) {}
 
 Surface::~Surface() = default;
 
-Surface* Surface::Make(Device* device, SurfaceRole role, Texture* container, UINT width,
+Surface* Surface::Make(Device* device, SurfaceRole role, LevelOwner* container, UINT width,
                        UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage, int samples) {
   const FormatInfo* info = FindFormat(format);
   if (!info || width == 0 || height == 0) return nullptr;
   Surface* s = new (std::nothrow)
       Surface(device, role, container, width, height, format, pool, usage, samples);
   if (!s) return nullptr;
-  s->RowPitch = static_cast<int>(width) * info->BytesPerPixel;
-  s->PlaneBytes = static_cast<size_t>(s->RowPitch) * height;
+  s->RowPitch = qm::d3d8::RowPitch(*info, width);
+  s->PlaneBytes = SurfaceSize(*info, width, height);
   try {
     s->Pixels.assign(s->PlaneBytes * static_cast<size_t>(s->SampleCount), 0);
   } catch (const std::bad_alloc&) {
     delete s;
     return nullptr;
   }
-  if (role == SurfaceRole::Image) {
+  if (role == SurfaceRole::Image || role == SurfaceRole::RenderTarget ||
+      role == SurfaceRole::DepthSurface) {
     try {
       device->Track(s);
     } catch (const std::bad_alloc&) {
@@ -67,13 +67,14 @@ HRESULT Surface::QueryInterface(REFIID riid, void** ppvObj) {
 ULONG Surface::AddRef() {
   switch (Kind) {
     case SurfaceRole::TextureLevel:
-      return Container->AddRef();
+    case SurfaceRole::SwapChainBuffer:
+      return Container->OwnerAddRef();
     case SurfaceRole::BackBuffer:
     case SurfaceRole::DepthStencil:
       // While anyone holds the device's own surfaces, they hold the device.
       if (Refs++ == 0) Dev->HoldInternal();
       return Refs;
-    case SurfaceRole::Image:
+    default:
       break;
   }
   return ++Refs;
@@ -82,7 +83,8 @@ ULONG Surface::AddRef() {
 ULONG Surface::Release() {
   switch (Kind) {
     case SurfaceRole::TextureLevel:
-      return Container->Release();
+    case SurfaceRole::SwapChainBuffer:
+      return Container->OwnerRelease();
     case SurfaceRole::BackBuffer:
     case SurfaceRole::DepthStencil: {
       if (Refs == 0) return 0;
@@ -90,7 +92,7 @@ ULONG Surface::Release() {
       if (left == 0) Dev->DropInternal();  // may end the device, and this surface with it
       return left;
     }
-    case SurfaceRole::Image:
+    default:
       break;
   }
   if (Refs == 0) return 0;
@@ -114,7 +116,7 @@ HRESULT Surface::GetDevice(IDirect3DDevice8** ppDevice) {
 
 HRESULT Surface::GetContainer(REFIID riid, void** ppContainer) {
   if (!ppContainer) return D3DERR_INVALIDCALL;
-  if (Kind == SurfaceRole::TextureLevel) return Container->QueryInterface(riid, ppContainer);
+  if (Kind == SurfaceRole::TextureLevel) return Container->OwnerQueryInterface(riid, ppContainer);
   return Dev->QueryInterface(riid, ppContainer);
 }
 
@@ -122,7 +124,7 @@ HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc) {
   if (!desc) return D3DERR_INVALIDCALL;
   desc->Format = Fmt;
   desc->Type = D3DRTYPE_SURFACE;
-  desc->Usage = Usage;
+  desc->Usage = SurfaceUsage;
   desc->Pool = Pool();
   desc->Size = static_cast<UINT>(PlaneBytes);
   desc->MultiSampleType =
@@ -134,32 +136,53 @@ HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc) {
 
 HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, CONST RECT* rect, DWORD flags) {
   if (!locked || Locked) return D3DERR_INVALIDCALL;
-  // Depth buffers of these formats and multisampled surfaces have no CPU view.
-  if (Kind == SurfaceRole::DepthStencil || SampleCount > 1) return D3DERR_INVALIDCALL;
+  // Depth buffers of these formats, multisampled surfaces and render targets made unlockable
+  // have no CPU view.
+  if (IsDepthStencil() || SampleCount > 1 || !Lockable) return D3DERR_INVALIDCALL;
   const DWORD known = D3DLOCK_READONLY | D3DLOCK_DISCARD | D3DLOCK_NOOVERWRITE |
                       D3DLOCK_NOSYSLOCK | D3DLOCK_NO_DIRTY_UPDATE;
   if (flags & ~known) return D3DERR_INVALIDCALL;
+  const FormatInfo& info = *FindFormat(Fmt);
   LONG left = 0, top = 0;
   if (rect) {
     if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right ||
         rect->top >= rect->bottom || static_cast<UINT>(rect->right) > W ||
         static_cast<UINT>(rect->bottom) > H)
       return D3DERR_INVALIDCALL;
-    left = rect->left;
-    top = rect->top;
+    // Block formats lock whole blocks: edges on block boundaries or on the surface's edge.
+    const LONG b = info.BlockSize;
+    if (rect->left % b || rect->top % b ||
+        (rect->right % b && static_cast<UINT>(rect->right) != W) ||
+        (rect->bottom % b && static_cast<UINT>(rect->bottom) != H))
+      return D3DERR_INVALIDCALL;
+    left = rect->left / b;
+    top = rect->top / b;
   }
   Dev->FinishRaster();  // the back end may still be drawing into or reading from these pixels
-  const int bpp = FindFormat(Fmt)->BytesPerPixel;
   locked->Pitch = RowPitch;
-  locked->pBits = Pixels.data() + static_cast<size_t>(top) * RowPitch + static_cast<size_t>(left) * bpp;
+  locked->pBits = Pixels.data() + static_cast<size_t>(top) * RowPitch +
+                  static_cast<size_t>(left) * info.BytesPerPixel;
   Locked = true;
+  WriteLocked = !(flags & D3DLOCK_READONLY);
+  if (WriteLocked) NoteWritten(rect, !(flags & D3DLOCK_NO_DIRTY_UPDATE));
   return D3D_OK;
 }
 
 HRESULT Surface::UnlockRect() {
   if (!Locked) return D3DERR_INVALIDCALL;
   Locked = false;
+  if (WriteLocked) NoteWritten(nullptr, false);  // what was written while locked is in now
   return D3D_OK;
+}
+
+bool Surface::IsRenderTarget() const {
+  return Kind == SurfaceRole::BackBuffer || Kind == SurfaceRole::RenderTarget ||
+         Kind == SurfaceRole::SwapChainBuffer ||
+         (Kind == SurfaceRole::TextureLevel && (SurfaceUsage & D3DUSAGE_RENDERTARGET));
+}
+
+void Surface::NoteWritten(const RECT* rect, bool dirty) {
+  if (Kind == SurfaceRole::TextureLevel) Container->LevelWritten(this, rect, dirty);
 }
 
 qm::raster::SurfaceView Surface::View() {
@@ -169,6 +192,9 @@ qm::raster::SurfaceView Surface::View() {
   v.Height = static_cast<int>(H);
   v.Pitch = RowPitch;
   v.Format = static_cast<uint32_t>(Fmt);
+  // The depth layouts the back ends do not know are kept in the D24S8 word (a depth format's
+  // storage is the device's own): 24 depth bits, the stencil in the low byte.
+  if (Fmt == D3DFMT_D15S1 || Fmt == D3DFMT_D24X4S4) v.Format = qm::raster::FormatD24S8;
   v.Samples = SampleCount;
   v.SampleStride = PlaneBytes;
   return v;
@@ -199,6 +225,9 @@ const char* RoleName(SurfaceRole role) {
     case SurfaceRole::BackBuffer: return "back buffer";
     case SurfaceRole::DepthStencil: return "depth buffer";
     case SurfaceRole::Image: return "image surface";
+    case SurfaceRole::RenderTarget: return "render target";
+    case SurfaceRole::DepthSurface: return "depth-stencil surface";
+    case SurfaceRole::SwapChainBuffer: return "swap chain back buffer";
   }
   return "surface";
 }

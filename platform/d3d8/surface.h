@@ -1,7 +1,8 @@
-// Surfaces: the levels of a texture, the back buffer, the automatic depth buffer and image
-// surfaces. A surface owns its pixels; a texture level counts its references on its texture, the
-// back buffer and the depth buffer belong to the device (their references hold the device), an
-// image surface lives by its own count.
+// Surfaces: the levels of a texture, the back buffer, the automatic depth buffer, image surfaces,
+// render targets and depth-stencil surfaces. A surface owns its pixels; a texture level counts
+// its references on its texture, the back buffer and the depth buffer belong to the device (their
+// references hold the device), image surfaces, render targets and depth-stencil surfaces live by
+// their own counts.
 #pragma once
 
 #include "platform/d3d8/raster/backend.h"
@@ -12,14 +13,34 @@
 
 namespace qm::d3d8 {
 
-class Texture;
+class Surface;
 
-enum class SurfaceRole { TextureLevel, BackBuffer, DepthStencil, Image };
+// What a texture level belongs to (a texture or a cube texture): the level's references are its
+// owner's, and its owner hears of writes to it.
+class LevelOwner {
+ public:
+  virtual ULONG OwnerAddRef() = 0;
+  virtual ULONG OwnerRelease() = 0;
+  virtual HRESULT OwnerQueryInterface(REFIID riid, void** out) = 0;
+  // The level's pixels changed (a lock for writing, a copy, a draw). `dirty` adds `rect` (null:
+  // the whole level) to the region the next UpdateTexture copies.
+  virtual void LevelWritten(const Surface* level, const RECT* rect, bool dirty) = 0;
+
+ protected:
+  ~LevelOwner() = default;
+};
+
+// BackBuffer and DepthStencil are the device's own; RenderTarget and DepthSurface are made by
+// CreateRenderTarget and CreateDepthStencilSurface; a SwapChainBuffer is the back buffer of an
+// additional swap chain (its owner), counted on the swap chain as a level is on its texture.
+enum class SurfaceRole {
+  TextureLevel, BackBuffer, DepthStencil, Image, RenderTarget, DepthSurface, SwapChainBuffer
+};
 
 class Surface final : public IDirect3DSurface8, public TrackedResource {
  public:
   // Pixels are zero at first. Samples > 1 keeps that many planes (multisampled back buffers).
-  static Surface* Make(Device* device, SurfaceRole role, Texture* container, UINT width,
+  static Surface* Make(Device* device, SurfaceRole role, LevelOwner* container, UINT width,
                        UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage, int samples);
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObj) override;
@@ -47,32 +68,46 @@ class Surface final : public IDirect3DSurface8, public TrackedResource {
   UINT Height() const { return H; }
   D3DFORMAT Format() const { return Fmt; }
   int Samples() const { return SampleCount; }
+  DWORD Usage() const { return SurfaceUsage; }
+  SurfaceRole Role() const { return Kind; }
+  LevelOwner* Owner() const { return Container; }
+  // Render targets made unlockable refuse LockRect.
+  void SetLockable(bool lockable) { Lockable = lockable; }
+  // Whether the surface can be drawn into: the back buffer, render targets and the levels of
+  // render-target textures.
+  bool IsRenderTarget() const;
+  bool IsDepthStencil() const { return Kind == SurfaceRole::DepthStencil || Kind == SurfaceRole::DepthSurface; }
+  // Tells the owner of a texture level that its pixels changed.
+  void NoteWritten(const RECT* rect, bool dirty);
   bool IsLocked() const { return Locked; }
   uint8_t* Bits() { return Pixels.data(); }
   int Pitch() const { return RowPitch; }
+  size_t MemoryBytes() const override { return Pixels.size(); }
   qm::raster::SurfaceView View();
   qm::raster::TextureView TextureView() const;
   // Destroys a surface the device owns (back buffer, depth buffer).
   void DestroyOwned();
 
  private:
-  Surface(Device* device, SurfaceRole role, Texture* container, UINT width, UINT height,
+  Surface(Device* device, SurfaceRole role, LevelOwner* container, UINT width, UINT height,
           D3DFORMAT format, D3DPOOL pool, DWORD usage, int samples);
   ~Surface();
 
   ObjectCounter Counter;
   Device* Dev;
   SurfaceRole Kind;
-  Texture* Container;
+  LevelOwner* Container;
+  bool Lockable = true;
   UINT W, H;
   D3DFORMAT Fmt;
-  DWORD Usage;
+  DWORD SurfaceUsage;
   int SampleCount;
   int RowPitch = 0;
   size_t PlaneBytes = 0;
   SurfaceBytes Pixels;
   ULONG Refs = 0;
   bool Locked = false;
+  bool WriteLocked = false;
 };
 
 }  // namespace qm::d3d8

@@ -1,6 +1,7 @@
 // Memory for surfaces' pixels. Large surfaces (textures of a few megabytes, back buffers) are
-// read a row at a time, each row a pitch apart: with ordinary pages every row of a glyph is a page
-// of its own and the rasterizers wait on address translation. Blocks of 2 MiB and more are
+// read a row at a time, each row a pitch apart: with ordinary pages every row of a small
+// rectangle drawn from a large texture is a page of its own and the rasterizers wait on address
+// translation. Blocks of 2 MiB and more are
 // therefore aligned to 2 MiB and offered to the kernel for huge pages (where it has them on
 // request; elsewhere this changes nothing but the alignment).
 #pragma once

@@ -40,6 +40,12 @@ bool FullscreenDevicesForcedLost() { return ForcedLost; }
 
 bool VertexBufferLocksWait() { return LocksWait; }
 
+namespace {
+size_t MemoryBudget = 0;
+}  // namespace
+
+size_t TextureMemoryBudget() { return MemoryBudget ? MemoryBudget : size_t(512) << 20; }
+
 }  // namespace qm::d3d8
 
 namespace qm::seams {
@@ -55,11 +61,13 @@ void FailCreateTexture(HRESULT code, int nth) {
 void FailCreateVertexBuffer(HRESULT code, int nth) {
   qm::d3d8::Arm(FaultKind::CreateVertexBuffer, code, nth, static_cast<D3DDEVTYPE>(0));
 }
+void SetTextureMemoryBudget(size_t bytes) { qm::d3d8::MemoryBudget = bytes; }
 void FailReset(HRESULT code, int nth) {
   qm::d3d8::Arm(FaultKind::Reset, code, nth, static_cast<D3DDEVTYPE>(0));
 }
 void ClearFaults() {
   for (auto& f : qm::d3d8::Faults) f = qm::d3d8::Fault{};
+  qm::d3d8::MemoryBudget = 0;
 }
 
 void SetFullscreenDevicesLost(bool lost) { qm::d3d8::ForcedLost = lost; }

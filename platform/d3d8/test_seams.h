@@ -23,7 +23,10 @@ void FailCreateVertexBuffer(HRESULT code, int nth = 1);
 // A failed Reset leaves the device needing a reset (TestCooperativeLevel answers
 // D3DERR_DEVICENOTRESET), as a real failed reset does.
 void FailReset(HRESULT code, int nth = 1);
-// Disarms every injected fault.
+// The texture memory budget of every device (0: the usual 512 MiB), so that running out of video
+// memory can be reached without allocating that much.
+void SetTextureMemoryBudget(size_t bytes);
+// Disarms every injected fault and restores the usual texture memory budget.
 void ClearFaults();
 
 // ---------------------------------------------------------------------------------------------

@@ -1,22 +1,42 @@
 #include "platform/d3d8/texture.h"
 
 #include "platform/d3d8/device.h"
+#include "platform/d3d8/formats.h"
+#include "platform/d3d8/raster/pixel_math.h"
+#include "platform/d3d8/texel_decode.h"
 
+#include <algorithm>
 #include <new>
 
 namespace qm::d3d8 {
 
-namespace {
-UINT FullChainLength(UINT width, UINT height) {
+void DirtyRegion::Add(const RECT* rect) {
+  if (!rect) {
+    Any = true;
+    Bounds = {0, 0, 0x7FFFFFFF, 0x7FFFFFFF};
+    return;
+  }
+  if (!Any) {
+    Any = true;
+    Bounds = *rect;
+    return;
+  }
+  Bounds.left = std::min(Bounds.left, rect->left);
+  Bounds.top = std::min(Bounds.top, rect->top);
+  Bounds.right = std::max(Bounds.right, rect->right);
+  Bounds.bottom = std::max(Bounds.bottom, rect->bottom);
+}
+
+UINT FullChainLength(UINT width, UINT height, UINT depth) {
   UINT levels = 1;
-  while (width > 1 || height > 1) {
+  while (width > 1 || height > 1 || depth > 1) {
     width = width > 1 ? width / 2 : 1;
     height = height > 1 ? height / 2 : 1;
+    depth = depth > 1 ? depth / 2 : 1;
     ++levels;
   }
   return levels;
 }
-}  // namespace
 
 HRESULT Texture::Make(Device* device, UINT width, UINT height, UINT levels, DWORD usage,
                       D3DFORMAT format, D3DPOOL pool, Texture** out) {
@@ -56,8 +76,9 @@ Texture::~Texture() {
 }
 
 Texture* AsTexture(IDirect3DBaseTexture8* texture) {
-  // Every base texture this layer hands out is a Texture; volume and cube textures are never made.
-  return texture ? static_cast<Texture*>(texture) : nullptr;
+  // Every base texture this layer hands out is one of ours; only 2D textures are Textures.
+  if (!texture || texture->GetType() != D3DRTYPE_TEXTURE) return nullptr;
+  return static_cast<Texture*>(static_cast<IDirect3DTexture8*>(texture));
 }
 
 DWORD Texture::SetLOD(DWORD lod) {
@@ -94,7 +115,54 @@ HRESULT Texture::UnlockRect(UINT level) {
   return Levels[level]->UnlockRect();
 }
 
-HRESULT Texture::AddDirtyRect(CONST RECT*) { return D3D_OK; }
+HRESULT Texture::AddDirtyRect(CONST RECT* rect) {
+  if (rect && (rect->left < 0 || rect->top < 0 || rect->left >= rect->right ||
+               rect->top >= rect->bottom || static_cast<UINT>(rect->right) > Levels[0]->Width() ||
+               static_cast<UINT>(rect->bottom) > Levels[0]->Height()))
+    return D3DERR_INVALIDCALL;
+  DirtyLevel0.Add(rect);
+  return D3D_OK;
+}
+
+void Texture::LevelWritten(const Surface* level, const RECT* rect, bool dirty) {
+  if (level != Levels[0]) return;  // only level 0 is sampled and tracked
+  DecodedStale = true;
+  if (dirty) DirtyLevel0.Add(rect);
+}
+
+qm::raster::TextureView Texture::SampleView() {
+  Surface* top = Levels[0];
+  if (qm::raster::IsTextureFormat(static_cast<uint32_t>(top->Format()))) return top->TextureView();
+  const bool palettised = top->Format() == D3DFMT_P8;
+  if (DecodedStale || (palettised && DecodedPalette != Dev->PaletteGeneration())) {
+    // A queued draw may still read the copy being replaced.
+    Dev->FinishRaster();
+    const size_t bytes = static_cast<size_t>(top->Width()) * top->Height() * 4;
+    try {
+      if (Decoded.size() != bytes) Decoded.assign(bytes, 0);
+    } catch (const std::bad_alloc&) {
+      return {};  // sampled as no texture rather than from stale memory
+    }
+    DecodeSurface(top->Format(), top->Bits(), top->Pitch(), static_cast<int>(top->Width()),
+                  static_cast<int>(top->Height()), Dev->CurrentPalette(), Decoded.data(),
+                  static_cast<int>(top->Width()) * 4);
+    DecodedStale = false;
+    DecodedPalette = Dev->PaletteGeneration();
+  }
+  qm::raster::TextureView v;
+  v.Pixels = Decoded.data();
+  v.Width = static_cast<int>(top->Width());
+  v.Height = static_cast<int>(top->Height());
+  v.Pitch = v.Width * 4;
+  v.Format = qm::raster::FormatA8R8G8B8;
+  return v;
+}
+
+size_t Texture::MemoryBytes() const {
+  size_t bytes = 0;
+  for (const Surface* level : Levels) bytes += level->MemoryBytes();
+  return bytes;
+}
 
 bool Texture::AnyLevelLocked() const {
   for (const Surface* level : Levels)

@@ -22,7 +22,10 @@ class VertexBuffer final : public ResourceBase<IDirect3DVertexBuffer8> {
 
   std::string Describe() const override;
   const uint8_t* Data() const { return Bytes.data(); }
+  uint8_t* MutableData() { return Bytes.data(); }
+  DWORD Format() const { return Fvf; }
   UINT Length() const { return static_cast<UINT>(Bytes.size()); }
+  size_t MemoryBytes() const override { return Bytes.size(); }
   bool IsLocked() const { return Locked; }
 
  private:

@@ -53,6 +53,14 @@ class WindowBridge {
 
   // Client size in pixels; false for an unknown window.
   virtual bool GetClientSize(HWND window, int* width, int* height) = 0;
+  // Where the client area's top-left pixel is on the virtual desktop; false when the bridge does
+  // not know (a window without a place on a screen).
+  virtual bool GetClientOrigin(HWND window, int* x, int* y) {
+    (void)window;
+    (void)x;
+    (void)y;
+    return false;
+  }
 
   // Waits for the next refresh of the screen (fullscreen pacing).
   virtual void WaitForVerticalBlank(int screen) = 0;

@@ -118,3 +118,153 @@ D3DXMATRIX* WINAPI D3DXMatrixLookAtLH(D3DXMATRIX* pOut, CONST D3DXVECTOR3* pEye,
 // Left-handed perspective projection from a vertical field of view in radians.
 D3DXMATRIX* WINAPI D3DXMatrixPerspectiveFovLH(D3DXMATRIX* pOut, FLOAT fovy, FLOAT Aspect,
                                               FLOAT zn, FLOAT zf);
+
+// ---------------------------------------------------------------------------------------------
+// Planes and quaternions
+// ---------------------------------------------------------------------------------------------
+
+// a x + b y + c z + d = 0; (a, b, c) is the normal.
+struct D3DXPLANE {
+  FLOAT a, b, c, d;
+  D3DXPLANE() = default;
+  D3DXPLANE(FLOAT fa, FLOAT fb, FLOAT fc, FLOAT fd) : a(fa), b(fb), c(fc), d(fd) {}
+  operator FLOAT*() { return &a; }
+  operator CONST FLOAT*() const { return &a; }
+  bool operator==(CONST D3DXPLANE& p) const { return a == p.a && b == p.b && c == p.c && d == p.d; }
+  bool operator!=(CONST D3DXPLANE& p) const { return !(*this == p); }
+};
+
+// (x, y, z) sin(angle / 2), w cos(angle / 2) for a rotation about a unit axis.
+struct D3DXQUATERNION {
+  FLOAT x, y, z, w;
+  D3DXQUATERNION() = default;
+  D3DXQUATERNION(FLOAT fx, FLOAT fy, FLOAT fz, FLOAT fw) : x(fx), y(fy), z(fz), w(fw) {}
+  operator FLOAT*() { return &x; }
+  operator CONST FLOAT*() const { return &x; }
+  bool operator==(CONST D3DXQUATERNION& q) const { return x == q.x && y == q.y && z == q.z && w == q.w; }
+  bool operator!=(CONST D3DXQUATERNION& q) const { return !(*this == q); }
+};
+
+// ---------------------------------------------------------------------------------------------
+// More vector routines (each returns pOut; pOut may be an input)
+// ---------------------------------------------------------------------------------------------
+
+inline FLOAT D3DXVec3LengthSq(CONST D3DXVECTOR3* v) { return D3DXVec3Dot(v, v); }
+FLOAT WINAPI D3DXVec3Length(CONST D3DXVECTOR3* pV);
+inline D3DXVECTOR3* D3DXVec3Add(D3DXVECTOR3* out, CONST D3DXVECTOR3* a, CONST D3DXVECTOR3* b) {
+  *out = *a + *b;
+  return out;
+}
+inline D3DXVECTOR3* D3DXVec3Subtract(D3DXVECTOR3* out, CONST D3DXVECTOR3* a, CONST D3DXVECTOR3* b) {
+  *out = *a - *b;
+  return out;
+}
+inline D3DXVECTOR3* D3DXVec3Scale(D3DXVECTOR3* out, CONST D3DXVECTOR3* v, FLOAT s) {
+  *out = *v * s;
+  return out;
+}
+// a + s (b - a)
+inline D3DXVECTOR3* D3DXVec3Lerp(D3DXVECTOR3* out, CONST D3DXVECTOR3* a, CONST D3DXVECTOR3* b, FLOAT s) {
+  *out = *a + (*b - *a) * s;
+  return out;
+}
+D3DXVECTOR3* WINAPI D3DXVec3Minimize(D3DXVECTOR3* pOut, CONST D3DXVECTOR3* a, CONST D3DXVECTOR3* b);
+D3DXVECTOR3* WINAPI D3DXVec3Maximize(D3DXVECTOR3* pOut, CONST D3DXVECTOR3* a, CONST D3DXVECTOR3* b);
+// (x, y, z, 1) M.
+D3DXVECTOR4* WINAPI D3DXVec3Transform(D3DXVECTOR4* pOut, CONST D3DXVECTOR3* pV, CONST D3DXMATRIX* pM);
+// (x, y, z, 1) M divided by its w.
+D3DXVECTOR3* WINAPI D3DXVec3TransformCoord(D3DXVECTOR3* pOut, CONST D3DXVECTOR3* pV, CONST D3DXMATRIX* pM);
+// (x, y, z, 0) M.
+D3DXVECTOR3* WINAPI D3DXVec3TransformNormal(D3DXVECTOR3* pOut, CONST D3DXVECTOR3* pV, CONST D3DXMATRIX* pM);
+
+// ---------------------------------------------------------------------------------------------
+// More matrix routines (row vectors; angles in radians, positive turning y towards z for X)
+// ---------------------------------------------------------------------------------------------
+
+D3DXMATRIX* WINAPI D3DXMatrixIdentity(D3DXMATRIX* pOut);
+BOOL WINAPI D3DXMatrixIsIdentity(CONST D3DXMATRIX* pM);
+FLOAT WINAPI D3DXMatrixDeterminant(CONST D3DXMATRIX* pM);
+// a . b: a's transform first.
+D3DXMATRIX* WINAPI D3DXMatrixMultiply(D3DXMATRIX* pOut, CONST D3DXMATRIX* a, CONST D3DXMATRIX* b);
+D3DXMATRIX* WINAPI D3DXMatrixTranspose(D3DXMATRIX* pOut, CONST D3DXMATRIX* pM);
+// Null (and pOut untouched) for a singular matrix; the determinant goes to pDeterminant if given.
+D3DXMATRIX* WINAPI D3DXMatrixInverse(D3DXMATRIX* pOut, FLOAT* pDeterminant, CONST D3DXMATRIX* pM);
+D3DXMATRIX* WINAPI D3DXMatrixScaling(D3DXMATRIX* pOut, FLOAT sx, FLOAT sy, FLOAT sz);
+D3DXMATRIX* WINAPI D3DXMatrixTranslation(D3DXMATRIX* pOut, FLOAT x, FLOAT y, FLOAT z);
+D3DXMATRIX* WINAPI D3DXMatrixRotationX(D3DXMATRIX* pOut, FLOAT angle);
+D3DXMATRIX* WINAPI D3DXMatrixRotationY(D3DXMATRIX* pOut, FLOAT angle);
+D3DXMATRIX* WINAPI D3DXMatrixRotationZ(D3DXMATRIX* pOut, FLOAT angle);
+// About an axis through the origin (normalised here).
+D3DXMATRIX* WINAPI D3DXMatrixRotationAxis(D3DXMATRIX* pOut, CONST D3DXVECTOR3* pV, FLOAT angle);
+D3DXMATRIX* WINAPI D3DXMatrixRotationQuaternion(D3DXMATRIX* pOut, CONST D3DXQUATERNION* pQ);
+// Roll about z, then pitch about x, then yaw about y.
+D3DXMATRIX* WINAPI D3DXMatrixRotationYawPitchRoll(D3DXMATRIX* pOut, FLOAT yaw, FLOAT pitch, FLOAT roll);
+// Right-handed view: z = normalize(eye - at).
+D3DXMATRIX* WINAPI D3DXMatrixLookAtRH(D3DXMATRIX* pOut, CONST D3DXVECTOR3* pEye, CONST D3DXVECTOR3* pAt,
+                                      CONST D3DXVECTOR3* pUp);
+D3DXMATRIX* WINAPI D3DXMatrixPerspectiveFovRH(D3DXMATRIX* pOut, FLOAT fovy, FLOAT Aspect, FLOAT zn, FLOAT zf);
+// From the view volume's width and height at the near plane.
+D3DXMATRIX* WINAPI D3DXMatrixPerspectiveLH(D3DXMATRIX* pOut, FLOAT w, FLOAT h, FLOAT zn, FLOAT zf);
+D3DXMATRIX* WINAPI D3DXMatrixPerspectiveRH(D3DXMATRIX* pOut, FLOAT w, FLOAT h, FLOAT zn, FLOAT zf);
+D3DXMATRIX* WINAPI D3DXMatrixPerspectiveOffCenterLH(D3DXMATRIX* pOut, FLOAT l, FLOAT r, FLOAT b, FLOAT t,
+                                                    FLOAT zn, FLOAT zf);
+D3DXMATRIX* WINAPI D3DXMatrixOrthoLH(D3DXMATRIX* pOut, FLOAT w, FLOAT h, FLOAT zn, FLOAT zf);
+D3DXMATRIX* WINAPI D3DXMatrixOrthoRH(D3DXMATRIX* pOut, FLOAT w, FLOAT h, FLOAT zn, FLOAT zf);
+D3DXMATRIX* WINAPI D3DXMatrixOrthoOffCenterLH(D3DXMATRIX* pOut, FLOAT l, FLOAT r, FLOAT b, FLOAT t, FLOAT zn,
+                                              FLOAT zf);
+
+// ---------------------------------------------------------------------------------------------
+// Plane routines
+// ---------------------------------------------------------------------------------------------
+
+inline FLOAT D3DXPlaneDot(CONST D3DXPLANE* p, CONST D3DXVECTOR4* v) {
+  return p->a * v->x + p->b * v->y + p->c * v->z + p->d * v->w;
+}
+inline FLOAT D3DXPlaneDotCoord(CONST D3DXPLANE* p, CONST D3DXVECTOR3* v) {
+  return p->a * v->x + p->b * v->y + p->c * v->z + p->d;
+}
+inline FLOAT D3DXPlaneDotNormal(CONST D3DXPLANE* p, CONST D3DXVECTOR3* v) {
+  return p->a * v->x + p->b * v->y + p->c * v->z;
+}
+// Scaled so that the normal has length 1; a plane without a normal stays as it is.
+D3DXPLANE* WINAPI D3DXPlaneNormalize(D3DXPLANE* pOut, CONST D3DXPLANE* pP);
+D3DXPLANE* WINAPI D3DXPlaneFromPointNormal(D3DXPLANE* pOut, CONST D3DXVECTOR3* pPoint, CONST D3DXVECTOR3* pNormal);
+// The normal is normalize((p2 - p1) x (p3 - p1)).
+D3DXPLANE* WINAPI D3DXPlaneFromPoints(D3DXPLANE* pOut, CONST D3DXVECTOR3* p1, CONST D3DXVECTOR3* p2,
+                                      CONST D3DXVECTOR3* p3);
+// Where the line through v1 and v2 meets the plane; null when it runs parallel to it.
+D3DXVECTOR3* WINAPI D3DXPlaneIntersectLine(D3DXVECTOR3* pOut, CONST D3DXPLANE* pP, CONST D3DXVECTOR3* v1,
+                                           CONST D3DXVECTOR3* v2);
+// (a, b, c, d) M; to move a plane by a transform, M is the inverse transpose of the transform.
+D3DXPLANE* WINAPI D3DXPlaneTransform(D3DXPLANE* pOut, CONST D3DXPLANE* pP, CONST D3DXMATRIX* pM);
+
+// ---------------------------------------------------------------------------------------------
+// Quaternion routines
+// ---------------------------------------------------------------------------------------------
+
+inline D3DXQUATERNION* D3DXQuaternionIdentity(D3DXQUATERNION* out) {
+  *out = D3DXQUATERNION(0, 0, 0, 1);
+  return out;
+}
+inline FLOAT D3DXQuaternionDot(CONST D3DXQUATERNION* a, CONST D3DXQUATERNION* b) {
+  return a->x * b->x + a->y * b->y + a->z * b->z + a->w * b->w;
+}
+FLOAT WINAPI D3DXQuaternionLength(CONST D3DXQUATERNION* pQ);
+inline D3DXQUATERNION* D3DXQuaternionConjugate(D3DXQUATERNION* out, CONST D3DXQUATERNION* q) {
+  *out = D3DXQUATERNION(-q->x, -q->y, -q->z, q->w);
+  return out;
+}
+// The zero quaternion stays zero.
+D3DXQUATERNION* WINAPI D3DXQuaternionNormalize(D3DXQUATERNION* pOut, CONST D3DXQUATERNION* pQ);
+D3DXQUATERNION* WINAPI D3DXQuaternionInverse(D3DXQUATERNION* pOut, CONST D3DXQUATERNION* pQ);
+// The rotation of q1 followed by that of q2 (the product q2 q1).
+D3DXQUATERNION* WINAPI D3DXQuaternionMultiply(D3DXQUATERNION* pOut, CONST D3DXQUATERNION* q1,
+                                              CONST D3DXQUATERNION* q2);
+D3DXQUATERNION* WINAPI D3DXQuaternionRotationAxis(D3DXQUATERNION* pOut, CONST D3DXVECTOR3* pV, FLOAT angle);
+// The rotation part of a matrix (assumed orthonormal).
+D3DXQUATERNION* WINAPI D3DXQuaternionRotationMatrix(D3DXQUATERNION* pOut, CONST D3DXMATRIX* pM);
+D3DXQUATERNION* WINAPI D3DXQuaternionRotationYawPitchRoll(D3DXQUATERNION* pOut, FLOAT yaw, FLOAT pitch,
+                                                          FLOAT roll);
+// Spherical interpolation along the shorter arc; t = 0 gives q1, t = 1 q2.
+D3DXQUATERNION* WINAPI D3DXQuaternionSlerp(D3DXQUATERNION* pOut, CONST D3DXQUATERNION* q1,
+                                           CONST D3DXQUATERNION* q2, FLOAT t);

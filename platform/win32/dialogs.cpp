@@ -5,7 +5,6 @@
 // close box IDCANCEL.
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +12,7 @@
 #include <QScreen>
 
 #include "internal/dialog_widgets.h"
+#include "internal/face_table.h"
 #include "internal/modal.h"
 #include "internal/qt_app.h"
 #include "internal/window_system.h"
@@ -22,12 +22,9 @@ namespace qm::win32 {
 namespace {
 
 QFont DialogFont(const DialogData& data) {
-  QString family = QString::fromLatin1(data.FontName.c_str());
-  // The Win32 names of the system's dialog font map to the system's own sans font.
-  if (family.startsWith(QLatin1String("MS Shell Dlg"), Qt::CaseInsensitive) ||
-      family.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0 || family.isEmpty())
-    family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-  QFont font(family);
+  // "MS Shell Dlg" and the other dialog faces come from the face table, so a dialog has the same
+  // base units, and so the same layout, on every machine.
+  QFont font(FamilyForFace(QString::fromLatin1(data.FontName.c_str())));
   font.setPointSize(std::max(1, data.FontPointSize));
   return font;
 }

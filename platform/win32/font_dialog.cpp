@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "internal/face_table.h"
 #include "internal/modal.h"
 #include "internal/qt_app.h"
 #include "internal/window_system.h"
@@ -94,8 +95,9 @@ BOOL ChooseFontA(LPCHOOSEFONTA cf) {
   } else if (!haveWindowSystem || Headless()) {
     ReportUnanswered(record, "Cancel");
   } else {
-    QFont start(QString::fromLatin1(initial.Face.c_str()));
-    // A face the system knows only as an alias ("Arial") opens on the font it resolves to.
+    // A face of the face table ("Arial") opens on the family that text is drawn with; any other
+    // face the system knows only as an alias opens on the font it resolves to.
+    QFont start(FamilyForFace(QString::fromLatin1(initial.Face.c_str())));
     if (!QFontDatabase::families().contains(start.family(), Qt::CaseInsensitive)) start.setFamily(QFontInfo(start).family());
     start.setPointSizeF(initial.PointSizeTenths / 10.0);
     start.setWeight(static_cast<QFont::Weight>(std::clamp(initial.Weight, 1, 1000)));

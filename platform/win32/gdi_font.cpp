@@ -1,11 +1,13 @@
-// Fonts: CreateFontA / CreateFontIndirectA on the system's fonts through fontconfig, and the
-// realized face with the integer metrics that measuring and drawing text share.
+// Fonts: CreateFontA / CreateFontIndirectA on the installed fonts (the face table first, fontconfig
+// only for other names), and the realized face with the integer metrics that measuring and
+// drawing text share.
 #include <QFontMetrics>
 #include <QList>
 
 #include <cmath>
 #include <cstring>
 
+#include "internal/face_table.h"
 #include "internal/gdi_objects.h"
 #include "internal/qt_app.h"
 
@@ -21,12 +23,8 @@ constexpr size_t kMaxFaceName = 80;
 constexpr int kDefaultEmPixels = 16;
 
 QString FamilyFor(const LOGFONTA& lf) {
-  if (lf.lfFaceName[0]) return QString::fromLatin1(lf.lfFaceName, int(strnlen(lf.lfFaceName, LF_FACESIZE)));
-  // No face: the family and pitch choose the system's generic face.
-  const int family = lf.lfPitchAndFamily & 0xF0;
-  if ((lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN) return QStringLiteral("monospace");
-  if (family == FF_ROMAN) return QStringLiteral("serif");
-  return QStringLiteral("sans-serif");
+  const QString face = QString::fromLatin1(lf.lfFaceName, int(strnlen(lf.lfFaceName, LF_FACESIZE)));
+  return qm::win32::FamilyForFace(face, lf.lfPitchAndFamily);
 }
 
 int CellHeight(const QFont& font) {

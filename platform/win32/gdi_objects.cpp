@@ -30,8 +30,8 @@ struct StockFont {
   const char* face;
 };
 
-// Faces the system's own fonts map to; fontconfig resolves them (the fixed ones to the
-// metric-compatible monospace face, the others to the system sans).
+// The faces of the system's own fonts; the face table gives each its installed family (the fixed
+// ones the metric-compatible monospace face, the others the sans face).
 constexpr StockFont kStockFonts[] = {
     {OEM_FIXED_FONT, 12, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Courier New"},
     {ANSI_FIXED_FONT, 12, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Courier New"},

@@ -137,6 +137,14 @@ class QtWindowBridge final : public qm::bridge::WindowBridge {
 
   bool IsWindow(HWND window) override { return TopLevel(window) != nullptr; }
 
+  bool GetClientOrigin(HWND window, int* x, int* y) override {
+    POINT p{0, 0};
+    if (!TopLevel(window) || !ClientToScreen(window, &p)) return false;
+    if (x) *x = p.x;
+    if (y) *y = p.y;
+    return true;
+  }
+
   bool GetClientSize(HWND window, int* width, int* height) override {
     RECT r{};
     if (!TopLevel(window) || !GetClientRect(window, &r)) return false;

@@ -4,6 +4,7 @@
 #include "windef.h"
 #include "winclock.h"
 #include "winbase.h"
+#include "winnls.h"
 #include "winuser.h"
 #include "wingdi.h"
 #include "wincursor.h"

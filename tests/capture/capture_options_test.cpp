@@ -56,6 +56,10 @@ TEST(CaptureOptions, RefusedCommandLines) {
       {"--keys", "D Q1", "--output", "a.png"},         // unknown key
       {"--keys", "Alt+", "--output", "a.png"},         // a modifier without a key
       {"--bogus", "--output", "a.png"},                // unknown option
+      {"--program", "--output", "a.png"},              // the program's name left out
+      {"--icon", "i.png", "--output", "a.png"},        // an icon is not a frame
+      {"--icon", "i.png", "--keys", "D"},              // nor does it run
+      {"--icon", "i.png", "--seconds", "1"},           //
   };
   for (const auto& arguments : cases) {
     CaptureOptions options;
@@ -66,11 +70,37 @@ TEST(CaptureOptions, RefusedCommandLines) {
   }
 }
 
+TEST(CaptureOptions, TheProgramAndItsIcon) {
+  struct Case {
+    std::vector<std::string> Arguments;
+    const char* Program;
+    const char* Output;
+    const char* Icon;
+  };
+  const Case cases[] = {
+      {{"--output", "a.png"}, "demo", "a.png", ""},
+      {{"--program", "demo", "--frames", "3", "--output", "a.png"}, "demo", "a.png", ""},
+      // The tool, not the parser, knows which programs there are.
+      {{"--output", "a.png", "--program", "other"}, "other", "a.png", ""},
+      {{"--icon", "i.png"}, "demo", "", "i.png"},
+      {{"--program", "other", "--icon", "i.png"}, "other", "", "i.png"},
+  };
+  for (const Case& c : cases) {
+    CaptureOptions options;
+    std::string error;
+    ASSERT_EQ(ParseCaptureOptions(c.Arguments, &options, &error), ParseResult::Run) << c.Arguments[0] << ": " << error;
+    EXPECT_EQ(options.Program, c.Program);
+    EXPECT_EQ(options.Output, c.Output);
+    EXPECT_EQ(options.Icon, c.Icon);
+  }
+}
+
 TEST(CaptureOptions, HelpIsNotAnError) {
   CaptureOptions options;
   std::string error;
   EXPECT_EQ(ParseCaptureOptions({"--help"}, &options, &error), ParseResult::Help);
   EXPECT_NE(qm::capture::CaptureUsage().find("--output FILE"), std::string::npos);
+  EXPECT_NE(qm::capture::CaptureUsage().find("--program NAME"), std::string::npos);
 }
 
 TEST(CaptureOptions, KeysInOrderWithModifiers) {

@@ -2,57 +2,18 @@
 // the keys taking effect, and clear refusals.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "tests/capture/capture_runner.h"
 #include "tests/capture/png_reader.h"
 
 namespace {
 
 using qm::testing::DecodedPng;
 using qm::testing::ReadPng;
-
-// A folder of this process's own, so runs side by side (a sanitized build beside the normal one)
-// never read each other's pictures.
-// The folder goes when the process ends.
-struct OwnFolder {
-  std::string Path;
-  OwnFolder() {
-    std::string pattern = ::testing::TempDir() + "quillmark_capture_XXXXXX";
-    if (mkdtemp(pattern.data())) Path = pattern;
-  }
-  ~OwnFolder() {
-    std::error_code ignored;
-    if (!Path.empty()) std::filesystem::remove_all(Path, ignored);
-  }
-};
-
-const std::string& OutputFolder() {
-  static const OwnFolder folder;
-  static const std::string prefix = folder.Path.empty() ? ::testing::TempDir() : folder.Path + "/";
-  return prefix;
-}
-
-std::string TempPath(const char* name) { return OutputFolder() + name + ".png"; }
-
-// Runs the tool with the arguments; its exit code.
-int Capture(const std::string& arguments) {
-  const std::string command = std::string(QM_CAPTURE_TOOL) + " " + arguments + " >/dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using qm::testing::Capture;
+using qm::testing::FileBytes;
+using qm::testing::TempPath;
 
 int Count(const DecodedPng& png, int x0, int y0, int x1, int y1, bool (*test)(uint32_t)) {
   int count = 0;
@@ -100,7 +61,30 @@ TEST(CaptureTool, KeysAndCursorChangeTheDot3LinesOnly) {
   for (const std::string& path : {plain, keyed, moved}) std::remove(path.c_str());
 }
 
+TEST(CaptureTool, TheDemoIsTheProgramUnlessNamed) {
+  const std::string unnamed = TempPath("unnamed"), named = TempPath("named");
+  ASSERT_EQ(Capture("--frames 5 --output " + unnamed), 0);
+  ASSERT_EQ(Capture("--program demo --frames 5 --output " + named), 0);
+  EXPECT_EQ(FileBytes(unnamed), FileBytes(named));
+  const DecodedPng png = ReadPng(named);
+  EXPECT_EQ(png.ColourType, 2) << "frames are RGB";
+  for (const std::string& path : {unnamed, named}) std::remove(path.c_str());
+}
+
+TEST(CaptureTool, TheIconIsTheWindowsIconWithItsTransparency) {
+  const std::string icon = TempPath("icon");
+  ASSERT_EQ(Capture("--program demo --icon " + icon), 0);
+  const DecodedPng png = ReadPng(icon);
+  ASSERT_EQ(png.Width, 32);
+  ASSERT_EQ(png.Height, 32);
+  EXPECT_EQ(png.ColourType, 6) << "RGBA";
+  EXPECT_EQ(png.Pixels[0] >> 24, 0u) << "the tile's rounded corner is transparent";
+  EXPECT_EQ(png.Pixels[16 * 32 + 3] >> 24, 0xFFu) << "the tile is opaque";
+  std::remove(icon.c_str());
+}
+
 TEST(CaptureTool, RefusalsAndTheirExitCodes) {
+  EXPECT_EQ(Capture("--program nothing-of-ours --output " + TempPath("none")), 2);
   EXPECT_EQ(Capture("--frames 0 --output " + TempPath("none")), 2);
   EXPECT_EQ(Capture("--frames 3"), 2);
   EXPECT_EQ(Capture("--help"), 0);

@@ -1,6 +1,5 @@
-// A reader of the PNG files the capture tool writes: chunks with their CRCs, a zlib stream of
-// fixed-code deflate blocks with its Adler-32, the row filters None, Sub and Up. Throws
-// std::runtime_error on anything else or anything broken.
+// A reader of the PNG files the capture tool writes: the file's chunk layout and header read
+// directly, the pixels decoded by Qt's image reader. Throws std::runtime_error on anything broken.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +10,8 @@ namespace qm::testing {
 
 struct DecodedPng {
   int Width = 0, Height = 0;
-  std::vector<uint32_t> Pixels;  // 0xRRGGBB, rows top-down
+  int BitDepth = 0, ColourType = 0;  // from IHDR: 2 is RGB, 6 is RGBA
+  std::vector<uint32_t> Pixels;      // 0xRRGGBB (0xAARRGGBB with alpha), rows top-down
   std::vector<std::string> ChunkTypes;
 };
 

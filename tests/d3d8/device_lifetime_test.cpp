@@ -237,7 +237,8 @@ TEST_F(DeviceLifetimeTest, ResourceCreationRefusesBadArguments) {
       {"too wide", [](IDirect3DDevice8* d) { IDirect3DTexture8* t; return d->CreateTexture(8192, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t); }},
       {"too many levels", [](IDirect3DDevice8* d) { IDirect3DTexture8* t; return d->CreateTexture(4, 4, 4, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t); }},
       {"depth texture", [](IDirect3DDevice8* d) { IDirect3DTexture8* t; return d->CreateTexture(4, 4, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D16, D3DPOOL_DEFAULT, &t); }},
-      {"unknown format", [](IDirect3DDevice8* d) { IDirect3DTexture8* t; return d->CreateTexture(4, 4, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &t); }},
+      {"unknown format", [](IDirect3DDevice8* d) { IDirect3DTexture8* t; return d->CreateTexture(4, 4, 1, 0, D3DFMT_A8P8, D3DPOOL_MANAGED, &t); }},
+      {"block format, not whole blocks", [](IDirect3DDevice8* d) { IDirect3DTexture8* t; return d->CreateTexture(6, 4, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &t); }},
       {"managed render target", [](IDirect3DDevice8* d) { IDirect3DTexture8* t; return d->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &t); }},
       {"managed dynamic", [](IDirect3DDevice8* d) { IDirect3DTexture8* t; return d->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t); }},
       {"unknown pool", [](IDirect3DDevice8* d) { IDirect3DTexture8* t; return d->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, static_cast<D3DPOOL>(7), &t); }},
@@ -247,8 +248,11 @@ TEST_F(DeviceLifetimeTest, ResourceCreationRefusesBadArguments) {
       {"vertex buffer bad format", [](IDirect3DDevice8* d) { IDirect3DVertexBuffer8* v; return d->CreateVertexBuffer(64, 0, 0x145, D3DPOOL_MANAGED, &v); }},
       {"vertex buffer render target", [](IDirect3DDevice8* d) { IDirect3DVertexBuffer8* v; return d->CreateVertexBuffer(64, D3DUSAGE_RENDERTARGET, 0, D3DPOOL_MANAGED, &v); }},
       {"no vertex buffer out", [](IDirect3DDevice8* d) { return d->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, nullptr); }},
-      {"index buffer", [](IDirect3DDevice8* d) { IDirect3DIndexBuffer8* i; return d->CreateIndexBuffer(64, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &i); }},
-      {"cube texture", [](IDirect3DDevice8* d) { IDirect3DCubeTexture8* c; return d->CreateCubeTexture(64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &c); }},
+      {"index buffer of colours", [](IDirect3DDevice8* d) { IDirect3DIndexBuffer8* i; return d->CreateIndexBuffer(64, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &i); }},
+      {"empty index buffer", [](IDirect3DDevice8* d) { IDirect3DIndexBuffer8* i; return d->CreateIndexBuffer(0, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &i); }},
+      {"no index buffer out", [](IDirect3DDevice8* d) { return d->CreateIndexBuffer(64, 0, D3DFMT_INDEX32, D3DPOOL_MANAGED, nullptr); }},
+      {"cube texture not a power of two", [](IDirect3DDevice8* d) { IDirect3DCubeTexture8* c; return d->CreateCubeTexture(48, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &c); }},
+      {"volume texture of blocks", [](IDirect3DDevice8* d) { IDirect3DVolumeTexture8* v; return d->CreateVolumeTexture(8, 8, 8, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &v); }},
   };
   for (const ResourceCase& c : cases) EXPECT_EQ(c.Create(Device), D3DERR_INVALIDCALL) << c.Name;
   IDirect3DVertexBuffer8* vb = nullptr;

@@ -46,6 +46,10 @@ TEST(D3D8Header, RecordsKeepThePublishedLayout) {
   m._32 = 5.0f;
   EXPECT_EQ(m.m[2][1], 5.0f);
   EXPECT_EQ(offsetof(D3DPRESENT_PARAMETERS, hDeviceWindow), 24u);
+  EXPECT_EQ(sizeof(PALETTEENTRY), 4u);
+  EXPECT_EQ(offsetof(PALETTEENTRY, peFlags), 3u);
+  EXPECT_EQ(offsetof(D3DLOCKED_BOX, pBits), 8u);
+  EXPECT_EQ(static_cast<DWORD>(D3DFMT_DXT1), 0x31545844u);  // 'D', 'X', 'T', '1' from the low byte
   EXPECT_EQ(offsetof(D3DCAPS8, MaxTextureWidth), 22 * 4u);
   EXPECT_EQ(offsetof(D3DCAPS8, MaxPixelShaderValue), 52 * 4u);
   EXPECT_EQ(sizeof(D3DCAPS8), 212u);

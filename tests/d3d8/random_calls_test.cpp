@@ -42,7 +42,7 @@ class RandomCalls {
 
   void Step() {
     HRESULT hr = D3D_OK;
-    switch (Pick(24)) {
+    switch (Pick(30)) {
       case 0: hr = Device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(Pick(260)), Value()); break;
       case 1: hr = Device->SetTextureStageState(Pick(10), static_cast<D3DTEXTURESTAGESTATETYPE>(Pick(32)), Value()); break;
       case 2: hr = Device->SetTexture(Pick(10), AnyTexture()); break;
@@ -108,6 +108,61 @@ class RandomCalls {
         hr = Pick(2) ? Device->SetLight(Pick(20), &light) : Device->LightEnable(Pick(20), Pick(2));
         break;
       }
+      case 24: {
+        static constexpr D3DFORMAT formats[] = {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_D16,
+                                                D3DFMT_D24X4S4, D3DFMT_L8, D3DFMT_DXT1};
+        IDirect3DSurface8* s = nullptr;
+        const D3DFORMAT f = formats[Pick(6)];
+        switch (Pick(3)) {
+          case 0: hr = Device->CreateRenderTarget(Pick(70), Pick(70), f, static_cast<D3DMULTISAMPLE_TYPE>(Pick(5)), Pick(2), &s); break;
+          case 1: hr = Device->CreateDepthStencilSurface(Pick(70), Pick(70), f, static_cast<D3DMULTISAMPLE_TYPE>(Pick(5)), &s); break;
+          default: hr = Device->CreateImageSurface(Pick(70), Pick(70), f, &s); break;
+        }
+        if (SUCCEEDED(hr) && Surfaces.size() < 12) Surfaces.push_back(s);
+        else if (SUCCEEDED(hr)) s->Release();
+        break;
+      }
+      case 25: hr = Device->SetRenderTarget(AnySurface(), AnySurface()); break;
+      case 26: {
+        RECT rects[2];
+        POINT points[2];
+        for (auto& r : rects) r = {Coord(), Coord(), Coord(), Coord()};
+        for (auto& p : points) p = {Coord(), Coord()};
+        hr = Device->CopyRects(AnySurface(), Pick(3) ? rects : nullptr, Pick(3), AnySurface(),
+                               Pick(2) ? points : nullptr);
+        break;
+      }
+      case 27: hr = Device->UpdateTexture(AnyTexture(), AnyTexture()); break;
+      case 28: {
+        PALETTEENTRY entries[256];
+        for (auto& e : entries) e = {static_cast<BYTE>(Value()), static_cast<BYTE>(Value()), 0, 0};
+        const UINT n = Pick(4) ? Pick(3) : Value();
+        hr = Pick(2) ? Device->SetPaletteEntries(n, Pick(8) ? entries : nullptr)
+                     : Device->SetCurrentTexturePalette(n);
+        break;
+      }
+      case 29: {
+        if (Pick(2)) {
+          IDirect3DCubeTexture8* c = nullptr;
+          hr = Device->CreateCubeTexture(Pick(2) ? 8 : Pick(20), Pick(5), Pick(2) ? 0 : D3DUSAGE_RENDERTARGET,
+                                         Pick(2) ? D3DFMT_P8 : D3DFMT_X8R8G8B8, static_cast<D3DPOOL>(Pick(4)), &c);
+          if (SUCCEEDED(hr)) {
+            if (Pick(2)) Device->SetTexture(Pick(8), c);
+            c->Release();
+          }
+        } else {
+          IDirect3DVolumeTexture8* v = nullptr;
+          hr = Device->CreateVolumeTexture(Pick(9), Pick(9), Pick(9), Pick(5), 0, Pick(2) ? D3DFMT_A8L8 : D3DFMT_DXT5,
+                                           static_cast<D3DPOOL>(Pick(4)), &v);
+          if (SUCCEEDED(hr)) {
+            D3DLOCKED_BOX box;
+            const D3DBOX b = {Pick(9), Pick(9), Pick(9), Pick(9), Pick(9), Pick(9)};
+            if (SUCCEEDED(v->LockBox(Pick(3), &box, Pick(2) ? &b : nullptr, 0))) v->UnlockBox(0);
+            v->Release();
+          }
+        }
+        break;
+      }
     }
     EXPECT_TRUE(KnownAnswer(hr)) << std::hex << hr;
   }
@@ -120,6 +175,10 @@ class RandomCalls {
   IDirect3DBaseTexture8* AnyTexture() {
     if (Textures.empty() || Pick(4) == 0) return nullptr;
     return Textures[Pick(static_cast<DWORD>(Textures.size()))];
+  }
+  IDirect3DSurface8* AnySurface() {
+    if (Surfaces.empty() || Pick(4) == 0) return nullptr;
+    return Surfaces[Pick(static_cast<DWORD>(Surfaces.size()))];
   }
   IDirect3DVertexBuffer8* AnyBuffer() {
     if (Buffers.empty() || Pick(4) == 0) return nullptr;
@@ -157,10 +216,11 @@ class RandomCalls {
     D3DLOCKED_RECT lr;
     HRESULT hr = t->LockRect(level, &lr, nullptr, 0);
     if (SUCCEEDED(hr)) {
-      const UINT bytes = desc.Format == D3DFMT_A8R8G8B8 ? 4 : 2;
-      for (UINT y = 0; y < desc.Height; ++y)
+      // A whole level is its rows of texels, or of 4 x 4 blocks, each a pitch long.
+      const UINT rows = desc.Format == D3DFMT_DXT1 ? (desc.Height + 3) / 4 : desc.Height;
+      for (UINT y = 0; y < rows; ++y)
         std::memset(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch, static_cast<int>(Pick(256)),
-                    desc.Width * bytes);
+                    static_cast<size_t>(lr.Pitch));
       t->UnlockRect(level);
     }
     return hr;
@@ -213,6 +273,10 @@ TEST_F(RandomCallsTest, TheDeviceAnswersAndKeepsWorking) {
     Device->EndScene();
     for (DWORD stage = 0; stage < 8; ++stage) Device->SetTexture(stage, nullptr);
     Device->SetStreamSource(0, nullptr, 0);
+    IDirect3DSurface8* back = nullptr;
+    ASSERT_EQ(Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    ASSERT_EQ(Device->SetRenderTarget(back, nullptr), D3D_OK);  // the device lets go of its target
+    back->Release();
     D3DPRESENT_PARAMETERS pp = WindowedParams(Window);
     ASSERT_EQ(Device->Reset(&pp), D3D_OK) << "seed " << seed;
     ASSERT_EQ(Device->TestCooperativeLevel(), D3D_OK);

@@ -16,6 +16,10 @@ void DemoTest::SetUp() {
   qm::seams::UseManualClock(true);
   qm::seams::SetClockNanoseconds(ClockStartNanoseconds);
   qm::testing::ResetFrameTimerState();
+  // The pause count and the frame-rate window are process-wide: each test starts a fresh program.
+  CD3DApplication::PauseCount = 0;
+  CD3DApplication::StatsLastTime = 0.0f;
+  CD3DApplication::StatsFrameCount = 0;
   qm::seams::ClearModalResponder();
   qm::seams::ClearModalLog();
 

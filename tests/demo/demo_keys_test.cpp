@@ -188,4 +188,25 @@ TEST_F(DemoTest, FontDialogOkRebuildsBothLargeFonts) {
   }
 }
 
+TEST_F(DemoTest, A200PointFontKeepsItsLineSpreadOut) {
+  // Far more than its atlas holds at full resolution: the glyphs are rendered smaller and drawn
+  // back at 200 points, so "CD3DFont.DrawText" runs from its start past the right edge.
+  FontDialogAnswer answer;
+  answer.Ok = true;
+  answer.Choice.Face = "Arial";
+  answer.Choice.PointSizeTenths = 2000;
+  AnswerFontDialog(&answer);
+  Key('F');
+  ASSERT_EQ(app->FontPointSize, 200);
+  EXPECT_LT(app->LargeFont->AtlasScale, 1.0f);
+  ASSERT_TRUE(Frame(0.1));
+  int width = 0, height = 0;
+  const std::vector<uint32_t> frame = LastFrame(&width, &height);
+  ASSERT_EQ(width, 760);
+  ASSERT_EQ(height, 265);
+  const auto isRed = [](uint32_t p) { return (p >> 16 & 0xFF) >= 200 && (p >> 8 & 0xFF) <= 60 && (p & 0xFF) <= 60; };
+  EXPECT_GE(CountPixels(frame, width, 20, 75, 200, 265, isRed), 2000) << "the line's first letters";
+  EXPECT_GE(CountPixels(frame, width, 560, 75, 760, 265, isRed), 2000) << "the line runs on to the right edge";
+}
+
 }  // namespace

@@ -40,6 +40,36 @@ TEST(DemoLights, MouseLightFromTheCursor) {
   EXPECT_NEAR(std::sqrt(corner.x * corner.x + corner.y * corner.y + corner.z * corner.z), std::sqrt(2.0f), Tolerance);
 }
 
+TEST(DemoLights, MouseLightIsFiniteAndUnitLengthEverywhere) {
+  // Every cursor position of each client size, the edges and a margin around the window
+  // included: the light the font uses (the normalised vector) is finite and of unit length, and
+  // inside the circle the vector is on the unit hemisphere already.
+  const struct {
+    UINT W, H;
+  } sizes[] = {{760, 265}, {640, 480}, {800, 600}, {1024, 768}, {1920, 1080}, {1, 1}, {333, 77}};
+  for (const auto& size : sizes) {
+    const LONG marginX = static_cast<LONG>(size.W / 4 + 2), marginY = static_cast<LONG>(size.H / 4 + 2);
+    int failures = 0;
+    for (LONG py = -marginY; py <= static_cast<LONG>(size.H) + marginY && failures < 5; ++py) {
+      for (LONG px = -marginX; px <= static_cast<LONG>(size.W) + marginX && failures < 5; ++px) {
+        const D3DXVECTOR3 v = qm::demo::MouseLightFor(px, py, size.W, size.H);
+        D3DXVECTOR3 light;
+        D3DXVec3Normalize(&light, &v);
+        const float length = std::sqrt(light.x * light.x + light.y * light.y + light.z * light.z);
+        const bool good = std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && v.z >= 0.0f &&
+                          std::fabs(length - 1.0f) <= 1e-5f;
+        const float flat = std::sqrt(v.x * v.x + v.y * v.y);
+        const bool onHemisphere = v.z == 0.0f || std::fabs(std::sqrt(flat * flat + v.z * v.z) - 1.0f) <= 1e-5f;
+        if (!good || !onHemisphere) {
+          ++failures;
+          ADD_FAILURE() << size.W << "x" << size.H << " at " << px << "," << py << ": (" << v.x << ", " << v.y << ", "
+                        << v.z << "), normalised length " << length;
+        }
+      }
+    }
+  }
+}
+
 struct OrbitCase {
   const char* What;
   float T;
@@ -83,6 +113,20 @@ TEST_F(DemoTest, MouseLightFollowsTheCursorWhileFocused) {
     ASSERT_TRUE(Frame(t += 0.05)) << c.Where;
     ExpectVector(app->MouseLight, c.Lx, c.Ly, c.Lz, 0.01f, c.Where);
   }
+}
+
+TEST_F(DemoTest, TheMouseLitLineIsDrawnWhereTheCircleTestRoundsInward) {
+  // At (76, 53) of 760 x 265 the cursor is a rounding error inside the unit circle: the length
+  // test passes while 1 - x² - y² is slightly negative in single precision.
+  MoveCursor(76, 53);
+  ASSERT_TRUE(Frame(0.1));
+  EXPECT_TRUE(std::isfinite(app->MouseLight.z)) << app->MouseLight.z;
+  int width = 0, height = 0;
+  const std::vector<uint32_t> frame = LastFrame(&width, &height);
+  ASSERT_EQ(height, 265);
+  // The lit line is blue; with a broken light only a dark shade of the glyphs is left.
+  const auto isBlue = [](uint32_t p) { return (p & 0xFFu) >= 0x40u; };
+  EXPECT_GE(CountPixels(frame, width, 20, 135, 740, 190, isBlue), 1000) << "TD3DFontDot3.DrawText is drawn lit";
 }
 
 TEST_F(DemoTest, OrbitLightTurnsWithSceneTime) {

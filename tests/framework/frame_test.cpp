@@ -5,10 +5,12 @@
 
 #include "framework/d3d_res.h"
 #include "tests/framework/framework_fixture.h"
+#include "tests/support/locale_environment.h"
 
 namespace {
 
 using Frames = qm::testing::FrameworkTest;
+using qm::testing::LocaleEnvironment;
 
 TEST_F(Frames, RunningTimeAdvancesTheSceneEveryFrame) {
   ASSERT_EQ(Start(), S_OK);
@@ -94,6 +96,7 @@ TEST_F(Frames, SingleStepAdvancesOnceByZeroThenByATenth) {
 }
 
 TEST_F(Frames, FrameRateTextAboutOnceASecond) {
+  const LocaleEnvironment locale("C", nullptr, nullptr);
   app->InitialClientWidth = 760;
   app->InitialClientHeight = 265;
   ASSERT_EQ(Start(), S_OK);
@@ -116,6 +119,40 @@ TEST_F(Frames, FrameRateTextAboutOnceASecond) {
   EXPECT_STREQ(app->FrameStatsText, "59.94 fps (760x265x32)");
   EXPECT_NE(beforeUpdate, app->FrameStatsText);
   EXPECT_NEAR(app->FramesPerSecond, 59.94, 0.005);
+}
+
+TEST_F(Frames, FrameRateTextUsesTheRegionalDecimalSeparator) {
+  app->InitialClientWidth = 760;
+  app->InitialClientHeight = 265;
+  ASSERT_EQ(Start(), S_OK);
+  struct Case {
+    const char *All, *Numeric, *Lang;
+    const char* Text;
+  };
+  // Names of locales a machine may well not have generated: the answer must not depend on it.
+  const Case cases[] = {
+      {"de_DE.UTF-8", nullptr, nullptr, "59,94 fps (760x265x32)"},
+      {nullptr, nullptr, "de_AT@euro", "59,94 fps (760x265x32)"},
+      {nullptr, "fr_FR.ISO-8859-1", "en_US.UTF-8", "59,94 fps (760x265x32)"},
+      {"C", "de_DE.UTF-8", "de_DE.UTF-8", "59.94 fps (760x265x32)"},
+      {"en_US.UTF-8", nullptr, nullptr, "59.94 fps (760x265x32)"},
+      {nullptr, nullptr, "POSIX", "59.94 fps (760x265x32)"},
+      {"de_CH.UTF-8", nullptr, nullptr, "59.94 fps (760x265x32)"},
+      {"", "", "", "59.94 fps (760x265x32)"},
+      {nullptr, nullptr, nullptr, "59.94 fps (760x265x32)"},
+  };
+  const double period = 1.0 / 59.94;
+  Advance(0.01);
+  ASSERT_EQ(app->StepFrame(), S_OK);  // the first counted frame publishes at once
+  for (const Case& c : cases) {
+    const LocaleEnvironment locale(c.All, c.Numeric, c.Lang);
+    for (int i = 0; i < 60; ++i) {
+      Advance(period);
+      ASSERT_EQ(app->StepFrame(), S_OK);
+    }
+    EXPECT_STREQ(app->FrameStatsText, c.Text) << (c.All ? c.All : "-") << " / " << (c.Numeric ? c.Numeric : "-")
+                                              << " / " << (c.Lang ? c.Lang : "-");
+  }
 }
 
 struct SuffixCase {

@@ -32,7 +32,9 @@ const HWND Window = reinterpret_cast<HWND>(0x4560);
 // The formats the layer knows, and a few it must refuse.
 constexpr D3DFORMAT Formats[] = {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_R5G6B5,   D3DFMT_X1R5G5B5,
                                  D3DFMT_A4R4G4B4, D3DFMT_A1R5G5B5, D3DFMT_D16,      D3DFMT_D24S8,
-                                 D3DFMT_UNKNOWN,  D3DFMT_R8G8B8,   static_cast<D3DFORMAT>(0x7FFFFFFF)};
+                                 D3DFMT_UNKNOWN,  D3DFMT_R8G8B8,   static_cast<D3DFORMAT>(0x7FFFFFFF),
+                                 D3DFMT_L8,       D3DFMT_P8,       D3DFMT_DXT1,     D3DFMT_DXT5,
+                                 D3DFMT_D24X4S4,  D3DFMT_A8P8};
 constexpr DWORD Fvfs[] = {D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, D3DFVF_XYZRHW | D3DFVF_DIFFUSE,
                           D3DFVF_XYZRHW | D3DFVF_TEX2, D3DFVF_XYZ | D3DFVF_NORMAL, 0};
 
@@ -48,9 +50,28 @@ int BytesPerPixel(D3DFORMAT format) {
     case D3DFMT_A1R5G5B5:
     case D3DFMT_D16:
       return 2;
+    case D3DFMT_L8:
+    case D3DFMT_P8:
+      return 1;
+    case D3DFMT_R8G8B8:
+      return 3;
     default:
       return 0;
   }
+}
+
+bool IsBlock(D3DFORMAT format) { return format == D3DFMT_DXT1 || format == D3DFMT_DXT5; }
+
+// The rows and row bytes a lock of columns x rows texels of the format promises: texels, or for
+// block formats 4 x 4 blocks of 8 or 16 bytes.
+void LockedExtent(D3DFORMAT format, int columns, int rows, int* rowBytes, int* lockedRows) {
+  if (IsBlock(format)) {
+    *rowBytes = (columns + 3) / 4 * (format == D3DFMT_DXT1 ? 8 : 16);
+    *lockedRows = (rows + 3) / 4;
+    return;
+  }
+  *rowBytes = columns * BytesPerPixel(format);
+  *lockedRows = rows;
 }
 
 ULONG References(IUnknown* object) {
@@ -108,7 +129,7 @@ struct Harness {
 
 void Harness::Call(FuzzedDataProvider& data) {
   IDirect3DDevice8* d = Device;
-  switch (data.ConsumeIntegralInRange(0, 26)) {
+  switch (data.ConsumeIntegralInRange(0, 31)) {
     case 0: {  // a texture
       IDirect3DTexture8* texture = nullptr;
       const UINT w = data.ConsumeIntegralInRange<UINT>(0, 300), h = data.ConsumeIntegralInRange<UINT>(0, 300);
@@ -147,11 +168,12 @@ void Harness::Call(FuzzedDataProvider& data) {
       if (SUCCEEDED(texture->LockRect(level, &locked, partial ? &rect : nullptr, data.ConsumeIntegral<uint8_t>() & 0x10))) {
         Require(described, "a level that has no description was locked");
         Require(locked.pBits != nullptr, "LockRect succeeded without bits");
-        const int bpp = BytesPerPixel(desc.Format);
         const int rows = partial ? rect.bottom - rect.top : static_cast<int>(desc.Height);
         const int columns = partial ? rect.right - rect.left : static_cast<int>(desc.Width);
         Require(rows >= 0 && columns >= 0, "a rectangle upside down was locked");
-        Fill(static_cast<BYTE*>(locked.pBits), locked.Pitch, rows, columns * bpp, data.ConsumeIntegral<uint8_t>());
+        int rowBytes = 0, lockedRows = 0;
+        LockedExtent(desc.Format, columns, rows, &rowBytes, &lockedRows);
+        Fill(static_cast<BYTE*>(locked.pBits), locked.Pitch, lockedRows, rowBytes, data.ConsumeIntegral<uint8_t>());
         if (data.ConsumeIntegral<uint8_t>() % 16 != 0) texture->UnlockRect(level);
       }
       break;
@@ -306,8 +328,9 @@ void Harness::Call(FuzzedDataProvider& data) {
         Require(rect.left >= 0 && rect.top >= 0 && rect.right <= static_cast<LONG>(desc.Width) &&
                     rect.bottom <= static_cast<LONG>(desc.Height) && rect.left <= rect.right && rect.top <= rect.bottom,
                 "a rectangle outside the surface was locked");
-        Fill(static_cast<BYTE*>(locked.pBits), locked.Pitch, rect.bottom - rect.top,
-             (rect.right - rect.left) * BytesPerPixel(desc.Format), 0x5A);
+        int rowBytes = 0, lockedRows = 0;
+        LockedExtent(desc.Format, rect.right - rect.left, rect.bottom - rect.top, &rowBytes, &lockedRows);
+        Fill(static_cast<BYTE*>(locked.pBits), locked.Pitch, lockedRows, rowBytes, 0x5A);
         surface->UnlockRect();
       }
       if (Surfaces.size() < MaxObjects) Surfaces.push_back(surface); else surface->Release();
@@ -328,6 +351,48 @@ void Harness::Call(FuzzedDataProvider& data) {
         case 1: qm::seams::FailCreateVertexBuffer(code, nth); break;
         default: qm::seams::FailReset(code, nth); break;
       }
+      break;
+    }
+    case 26: {  // a render target, a depth-stencil surface or an image surface
+      IDirect3DSurface8* surface = nullptr;
+      const UINT w = data.ConsumeIntegralInRange<UINT>(0, 120), h = data.ConsumeIntegralInRange<UINT>(0, 120);
+      const D3DFORMAT format = data.PickValueInArray(Formats);
+      const auto samples = static_cast<D3DMULTISAMPLE_TYPE>(data.PickValueInArray({0, 2, 4, 3}));
+      HRESULT hr = E_FAIL;
+      switch (data.ConsumeIntegralInRange(0, 2)) {
+        case 0: hr = d->CreateRenderTarget(w, h, format, samples, data.ConsumeBool(), &surface); break;
+        case 1: hr = d->CreateDepthStencilSurface(w, h, format, samples, &surface); break;
+        default: hr = d->CreateImageSurface(w, h, format, &surface); break;
+      }
+      if (SUCCEEDED(hr)) {
+        Require(surface != nullptr, "a surface was made without a surface");
+        if (Surfaces.size() < MaxObjects) Surfaces.push_back(surface); else surface->Release();
+      }
+      break;
+    }
+    case 27:
+      d->SetRenderTarget(Pick(data, Surfaces), Pick(data, Surfaces));
+      break;
+    case 28: {  // rectangles of one surface into another
+      RECT rects[2];
+      POINT points[2];
+      for (RECT& r : rects)
+        r = {data.ConsumeIntegralInRange<LONG>(-4, 130), data.ConsumeIntegralInRange<LONG>(-4, 130),
+             data.ConsumeIntegralInRange<LONG>(-4, 130), data.ConsumeIntegralInRange<LONG>(-4, 130)};
+      for (POINT& p : points) p = {data.ConsumeIntegralInRange<LONG>(-4, 130), data.ConsumeIntegralInRange<LONG>(-4, 130)};
+      d->CopyRects(Pick(data, Surfaces), data.ConsumeBool() ? rects : nullptr, data.ConsumeIntegralInRange<UINT>(0, 2),
+                   Pick(data, Surfaces), data.ConsumeBool() ? points : nullptr);
+      break;
+    }
+    case 29:
+      d->UpdateTexture(Pick(data, Textures), Pick(data, Textures));
+      break;
+    case 30: {  // palettes
+      PALETTEENTRY entries[256];
+      for (PALETTEENTRY& e : entries) e = {data.ConsumeIntegral<uint8_t>(), 0, 0, 0};
+      const UINT number = data.ConsumeIntegralInRange<UINT>(0, 3);
+      if (data.ConsumeBool()) d->SetPaletteEntries(number, entries);
+      else d->SetCurrentTexturePalette(number);
       break;
     }
     default: {  // reference counting by hand: an AddRef is undone by one Release

@@ -1,6 +1,6 @@
 // The differential test: random scenes drawn by the reference back end and by the fast one (with
 // 1, 2, 5 and one worker per hardware thread, queued; 3 workers in strips of rows only and of
-// columns only; and drawn at submission, the latter also with the font kernels' four-pixel rows
+// columns only; and drawn at submission, the latter also with the rectangle kernels' four-pixel rows
 // where the processor has wider ones) must leave byte-identical targets. On a mismatch the scene
 // is shrunk and printed with its first differing pixel.
 //
@@ -15,7 +15,7 @@
 
 #include "platform/d3d8/raster/backend.h"
 #include "platform/d3d8/raster/hal/hal_backend.h"
-#include "platform/d3d8/raster/hal/hal_font_rows.h"
+#include "platform/d3d8/raster/hal/hal_rect_rows.h"
 #include "platform/d3d8/raster/hal/hal_worker_pool.h"
 #include "tests/raster_diff/random_scene.h"
 #include "tests/raster_diff/scene_shrink.h"
@@ -32,14 +32,14 @@ uint64_t EnvNumber(const char* name, uint64_t fallback) {
 struct HalVariant {
   const char* Name;
   hal::HalOptions Options;
-  bool FourPixelRows = false;  // the font kernels' four-pixel rows even where wider ones exist
+  bool FourPixelRows = false;  // the rectangle kernels' four-pixel rows even where wider ones exist
 };
 
-// Runs a scene with the font kernels' four-pixel rows or with the widest the processor has.
+// Runs a scene with the rectangle kernels' four-pixel rows or with the widest the processor has.
 Result RunWith(const Scene& scene, Backend& backend, bool fourPixelRows) {
-  hal::SetWideFontRowsEnabled(!fourPixelRows);
+  hal::SetWideRectRowsEnabled(!fourPixelRows);
   Result r = RunScene(scene, backend);
-  hal::SetWideFontRowsEnabled(true);
+  hal::SetWideRectRowsEnabled(true);
   return r;
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "platform/win32/gdi_seams.h"
 #include "tests/text/font_device.h"
@@ -321,23 +323,85 @@ TEST_F(FontAtlasTest, FailedTextureCreationIsReturnedAndLeavesTheTableAlone) {
   EXPECT_EQ(font.DrawText(0, 0, 0xFFFFFFFF, "x", 0), E_FAIL);
 }
 
-TEST_F(FontAtlasTest, FontTooLargeForItsAtlasStopsInsideIt) {
-  CD3DFont font("Arial", 200, 0);  // 267-pixel glyphs in a 1024 atlas: not all rows fit
-  ASSERT_EQ(font.CreateDeviceResources(Device), S_OK);
-  bool stopped = false;
-  for (unsigned k = 32; k <= 126; ++k) {
-    const float* c = font.GlyphCoords[k - 32];
-    for (int i = 0; i < 4; ++i) {
-      EXPECT_GE(c[i], 0.0f) << k;
-      EXPECT_LE(c[i], 1.0f) << k;
+TEST_F(FontAtlasTest, EveryCellHoldsOnlyItsOwnGlyph) {
+  // 'j' hooks left under the 'i' before it and italics lean into the next cell: no cell may hold
+  // ink of another glyph, and the gaps between cells stay empty.
+  const struct {
+    DWORD points;
+    DWORD flags;
+    int height;
+    int weight;
+  } cases[] = {{48, 0, -64, FW_NORMAL}, {48, FontFlagItalic, -64, FW_NORMAL}, {12, FontFlagBold, -16, FW_BOLD}};
+  HDC screen = CreateCompatibleDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  DeleteDC(screen);
+  if (dpi != 96) GTEST_SKIP() << "logical DPI is " << dpi << ", the cases are for 96";
+  for (const auto& c : cases) {
+    CD3DFont font("Arial", c.points, c.flags);
+    ASSERT_EQ(font.CreateDeviceResources(Device), S_OK);
+    const ReferenceFont reference(c.height, c.weight, "Arial", (c.flags & FontFlagItalic) != 0);
+    std::vector<bool> inCell(size_t(font.TextureWidth) * font.TextureHeight, false);
+    for (unsigned k = 32; k <= 126; ++k) {
+      EXPECT_TRUE(CellHoldsGdiGlyph(font, reference, static_cast<char>(k)))
+          << "cell of '" << static_cast<char>(k) << "' at " << c.points << " points, flags " << c.flags;
+      const Cell cell = CellOf(font, k);
+      for (LONG y = cell.top; y < cell.bottom; ++y)
+        for (LONG x = cell.left; x < cell.right; ++x) inCell[size_t(y) * font.TextureWidth + size_t(x)] = true;
     }
-    const bool empty = c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == 0;
-    if (stopped) {
-      EXPECT_TRUE(empty) << "every character after the stop keeps an empty cell: " << k;
-    }
-    if (empty && k > 32) stopped = true;
+    AtlasTexels texels(font.Texture);
+    int stray = 0;
+    for (LONG y = 0; y < static_cast<LONG>(font.TextureHeight); ++y)
+      for (LONG x = 0; x < static_cast<LONG>(font.TextureWidth); ++x)
+        stray += !inCell[size_t(y) * font.TextureWidth + size_t(x)] && texels(x, y) != 0;
+    EXPECT_EQ(stray, 0) << "ink outside every cell at " << c.points << " points, flags " << c.flags;
   }
-  EXPECT_TRUE(stopped);
+}
+
+TEST_F(FontAtlasTest, FontTooLargeForItsAtlasIsRenderedSmallerToFit) {
+  HDC screen = CreateCompatibleDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  DeleteDC(screen);
+  // 200 points are 267-pixel glyphs, far more than a 1024 atlas holds; 100 is just too large;
+  // with small textures the two reductions combine.
+  const struct {
+    DWORD points;
+    UINT maxTexture;
+  } cases[] = {{200, 4096}, {100, 4096}, {200, 512}};
+  for (const auto& c : cases) {
+    Device->MaxTextureWidth = c.maxTexture;
+    CD3DFont font("Arial", c.points, 0);
+    ASSERT_EQ(font.CreateDeviceResources(Device), S_OK) << c.points;
+    EXPECT_LT(font.AtlasScale, 1.0f) << c.points;
+    EXPECT_GT(font.AtlasScale, 0.1f) << c.points;
+    // The glyphs are the font at the reduced logical pixels per inch.
+    const int reducedDpi = static_cast<int>(std::lround(font.AtlasScale * static_cast<float>(dpi)));
+    const ReferenceFont reduced(-MulDiv(static_cast<int>(c.points), reducedDpi, 72), FW_NORMAL, "Arial");
+    EXPECT_TRUE(CellsMatch(font, reduced)) << c.points;
+    // Every character has its cell inside the atlas, and drawn back at full size it advances by
+    // about the width the font has at the chosen size.
+    const ReferenceFont full(-MulDiv(static_cast<int>(c.points), dpi, 72), FW_NORMAL, "Arial");
+    for (unsigned k = 32; k <= 126; ++k) {
+      const Cell cell = CellOf(font, k);
+      EXPECT_GT(cell.right, cell.left) << k;
+      EXPECT_LE(cell.right, static_cast<LONG>(font.TextureWidth)) << k;
+      EXPECT_LE(cell.bottom, static_cast<LONG>(font.TextureHeight)) << k;
+      const float drawnWidth = static_cast<float>(cell.right - cell.left) / font.AtlasScale;
+      EXPECT_NEAR(drawnWidth, static_cast<float>(full.Extent(static_cast<char>(k)).cx), 4.0f / font.AtlasScale) << k;
+    }
+    // A size just fitting is kept: one step larger would not have fitted.
+    const ReferenceFont larger(-MulDiv(static_cast<int>(c.points), reducedDpi + 1, 72), FW_NORMAL, "Arial");
+    LONG x = 0, y = 0, bottom = 0;
+    for (unsigned k = 32; k <= 126; ++k) {
+      const SIZE size = larger.Extent(static_cast<char>(k));
+      if (x + size.cx + 1 > static_cast<LONG>(font.TextureWidth)) {
+        x = 0;
+        y += size.cy + 1;
+      }
+      bottom = std::max(bottom, y + size.cy);
+      x += size.cx + 1;
+    }
+    EXPECT_GT(bottom, static_cast<LONG>(font.TextureHeight)) << c.points;
+  }
 }
 
 }  // namespace

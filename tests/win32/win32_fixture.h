@@ -80,6 +80,9 @@ inline void Pump() {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Each test starts as a freshly started program: not yet the active application, so its
+    // first window hears WM_ACTIVATEAPP whatever an earlier test left active.
+    qm::seams::InjectApplicationActive(false);
     SeenMessages().clear();
     MessageHook() = nullptr;
     qm::seams::ClearModalResponder();

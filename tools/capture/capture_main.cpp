@@ -1,7 +1,7 @@
-// quillmark-capture: runs the demo headless (Qt's offscreen platform) for a number of frames on a
-// simulated 60 Hz clock and writes the last frame presented to its window as a PNG. The same
-// application class as the program; only the loop is driven from here, one frame per clock step,
-// so a run always gives the same picture.
+// quillmark-capture: runs a program of the framework headless (Qt's offscreen platform) for a
+// number of frames on a simulated 60 Hz clock and writes the last frame presented to its window as
+// a PNG, or writes the program's icon. The same application class as the program; only the loop is
+// driven from here, one frame per clock step, so a run always gives the same picture.
 #include <windows.h>
 
 #include <cstdio>
@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "demo/my_d3d_app.h"
+#include "framework/d3d_app.h"
 #include "framework/d3d_res.h"
 #include "platform/win32/test_seams.h"
 #include "tools/capture/capture_options.h"
+#include "tools/capture/capture_programs.h"
 #include "tools/capture/png_writer.h"
+#include "tools/capture/program_icon.h"
 
 namespace {
 
@@ -77,20 +79,40 @@ int main(int argc, char** argv) {
       break;
   }
 
+  const qm::capture::CaptureProgram* program = qm::capture::FindCaptureProgram(options.Program);
+  if (!program) {
+    Fail("unknown program \"" + options.Program + "\" (the programs are " + qm::capture::CaptureProgramNames() + ")");
+    return 2;
+  }
+
   qm::seams::UseManualClock(true);
   SetFrameClock(0);
 
-  CMyD3DApplication* application = new CMyD3DApplication();
+  CD3DApplication* application = program->Create();
+  if (!options.Icon.empty()) {
+    // The constructor has registered the program's resources; the icon needs nothing more.
+    std::vector<uint32_t> icon;
+    int width = 0, height = 0;
+    const bool written = qm::capture::ReadProgramIcon(&width, &height, &icon, &error) &&
+                         qm::capture::WritePngWithAlpha(options.Icon, icon.data(), width, height, &error);
+    delete application;
+    if (!written) {
+      Fail(error);
+      return 1;
+    }
+    std::printf("quillmark-capture: wrote %s (%dx%d icon of %s)\n", options.Icon.c_str(), width, height, program->Name);
+    return 0;
+  }
   if (FAILED(application->Startup(GetModuleHandleA(nullptr)))) {
     // The failure's message box has gone to standard error already.
     delete application;
-    Fail("the demo did not start");
+    Fail("the " + options.Program + " program did not start");
     return 1;
   }
   HWND window = application->MainWindow;
   HACCEL accelerators = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(ResourceAccelerators));
 
-  // The user is looking at the demo: it has the activation and the cursor rests over it.
+  // The user is looking at the program: it has the activation and the cursor rests over it.
   qm::seams::InjectApplicationActive(true);
   const int cursorX = options.HasCursor ? options.CursorX : application->InitialClientWidth / 2;
   const int cursorY = options.HasCursor ? options.CursorY : application->InitialClientHeight / 2;
@@ -136,7 +158,7 @@ int main(int argc, char** argv) {
   delete application;
 
   if (!haveFrame) {
-    Fail(running ? "the demo presented no frame" : "the demo closed its window before the last frame");
+    Fail(running ? "the program presented no frame" : "the program closed its window before the last frame");
     return 1;
   }
   if (!qm::capture::WritePng(options.Output, pixels.data(), width, height, &error)) {

@@ -112,9 +112,11 @@ bool ParseKeyStroke(const std::string& text, KeyStroke* key) {
 
 std::string CaptureUsage() {
   const std::string rate = std::to_string(FramesPerSecond);
-  return "usage: quillmark-capture [--frames N | --seconds S] [--cursor X,Y] [--keys \"D X A ...\"] "
-         "--output FILE\n"
-         "Renders the demo headless on a simulated " + rate + " Hz clock and writes the last frame as a PNG.\n"
+  return "usage: quillmark-capture [--program NAME] [--frames N | --seconds S] [--cursor X,Y]\n"
+         "                         [--keys \"D X A ...\"] --output FILE\n"
+         "       quillmark-capture [--program NAME] --icon FILE\n"
+         "Renders a program headless on a simulated " + rate + " Hz clock and writes the last frame as a PNG.\n"
+         "  --program NAME the program to capture (default " + DefaultProgram + ")\n"
          "  --frames N     number of frames to render (1 to " + std::to_string(MaximumFrames) + "; default " +
          std::to_string(CaptureOptions{}.Frames) + ", one second)\n"
          "  --seconds S    simulated seconds to render, at " + rate + " frames a second\n"
@@ -122,17 +124,21 @@ std::string CaptureUsage() {
          "  --keys LIST    keys pressed in order before the first frame, separated by spaces: letters,\n"
          "                 digits, Enter, Space, Esc, Tab, F1 to F12, Left, Right, Up, Down, each\n"
          "                 optionally after Alt+, Ctrl+ or Shift+ (dialogs they open are cancelled)\n"
-         "  --output FILE  where the PNG goes\n";
+         "  --output FILE  where the PNG goes\n"
+         "  --icon FILE    write the program's window icon (its largest image, with alpha) instead of\n"
+         "                 running it\n";
 }
 
 ParseResult ParseCaptureOptions(const std::vector<std::string>& arguments, CaptureOptions* options,
                                 std::string* error) {
   CaptureOptions parsed;
   bool haveLength = false;
+  bool haveRunOption = false;  // an option that only a run of frames uses
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& name = arguments[i];
     if (name == "--help" || name == "-h") return ParseResult::Help;
-    if (name != "--frames" && name != "--seconds" && name != "--cursor" && name != "--keys" && name != "--output") {
+    if (name != "--program" && name != "--frames" && name != "--seconds" && name != "--cursor" && name != "--keys" &&
+        name != "--output" && name != "--icon") {
       *error = "unknown option " + name;
       return ParseResult::Error;
     }
@@ -142,6 +148,7 @@ ParseResult ParseCaptureOptions(const std::vector<std::string>& arguments, Captu
       return ParseResult::Error;
     }
     const std::string& value = arguments[++i];
+    if (name == "--frames" || name == "--seconds" || name == "--cursor" || name == "--keys") haveRunOption = true;
 
     if (name == "--frames" || name == "--seconds") {
       if (haveLength) {
@@ -178,11 +185,20 @@ ParseResult ParseCaptureOptions(const std::vector<std::string>& arguments, Captu
         }
         parsed.Keys.push_back(key);
       }
+    } else if (name == "--program") {
+      parsed.Program = value;
+    } else if (name == "--icon") {
+      parsed.Icon = value;
     } else {
       parsed.Output = value;
     }
   }
-  if (parsed.Output.empty()) {
+  if (!parsed.Icon.empty()) {
+    if (!parsed.Output.empty() || haveRunOption) {
+      *error = "--icon writes the icon only; give it without --output, --frames, --seconds, --cursor or --keys";
+      return ParseResult::Error;
+    }
+  } else if (parsed.Output.empty()) {
     *error = "--output FILE is required";
     return ParseResult::Error;
   }

@@ -1,5 +1,5 @@
-// The capture tool's command line: how long to run, where the cursor rests, which keys to press
-// and where the picture goes.
+// The capture tool's command line: which program, how long to run, where the cursor rests, which
+// keys to press and where the picture goes (or, instead of a frame, the program's icon).
 #pragma once
 
 #include <string>
@@ -20,12 +20,17 @@ struct KeyStroke {
   unsigned Modifiers = 0;
 };
 
+// The program captured when none is named.
+inline constexpr const char* DefaultProgram = "demo";
+
 struct CaptureOptions {
+  std::string Program = DefaultProgram;  // a name of the tool's program table
   int Frames = FramesPerSecond;  // one second unless told otherwise
   bool HasCursor = false;        // without --cursor the cursor rests at the client area's centre
   int CursorX = 0, CursorY = 0;  // client coordinates
   std::vector<KeyStroke> Keys;   // pressed and released in order before the first frame
-  std::string Output;
+  std::string Output;            // the last frame goes here
+  std::string Icon;              // or, instead of running, the program's icon goes here
 };
 
 enum class ParseResult { Run, Help, Error };

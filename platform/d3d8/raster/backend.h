@@ -10,7 +10,8 @@
 // keeps it alive and unchanged until Finish() has returned, and calls Finish() before any CPU
 // access to memory the back end may still touch (locks, Present, release).
 //
-// The pixel rules themselves (snapping, fill rule, interpolation, sampling, combiner arithmetic,
+// Both back ends resolve a draw's state and prepare its triangles through resolved_state.h. The
+// pixel rules themselves (snapping, fill rule, interpolation, sampling, combiner arithmetic,
 // blending, dither) are written down at the top of ref/ref_rasterizer.cpp and in pixel_math.h.
 #pragma once
 
@@ -83,7 +84,7 @@ enum TextureAddress : uint32_t {
 };
 
 // Device types (D3DDEVTYPE) for the factory.
-enum DeviceType : uint32_t { DeviceHal = 1, DeviceRef = 2, DeviceSw = 3 };
+enum DeviceType : uint32_t { DeviceHal = 1, DeviceRef = 2 };
 
 // ---------------------------------------------------------------------------------------------
 // Records
@@ -126,8 +127,9 @@ struct StageState {
   TextureView Texture;
 };
 
-// Everything the pixel rules read, resolved by the API layer from its render and texture-stage
-// states. Defaults are the device defaults (stage 0 MODULATE / SELECTARG1, the others DISABLE).
+// Everything the pixel rules read, taken by the API layer from its render and texture-stage
+// states with their published values (the back ends resolve it once more, resolved_state.h).
+// Defaults are the device defaults (stage 0 MODULATE / SELECTARG1, the others DISABLE).
 struct DrawState {
   uint32_t CullMode = CullCCW;
   bool AlphaTestEnable = false;
@@ -196,8 +198,8 @@ class Backend {
 void Resolve(const SurfaceView& color, uint32_t* dst, int dstPitch);
 
 std::unique_ptr<Backend> CreateReferenceBackend();
-// The back end for a device type: REF for DeviceRef, the fast one for DeviceHal (REF until the
-// fast one exists), null for anything else.
+// The back end for a device type: REF for DeviceRef, the fast one for DeviceHal, null for
+// anything else.
 std::unique_ptr<Backend> CreateBackendFor(uint32_t deviceType);
 // What SupportsSamples answers for the back end of a device type, without making one (the fast
 // one starts its worker threads when made); false for unknown types.

@@ -32,6 +32,13 @@ inline int Mul8(int a, int b) { return (a * b + 127) / 255; }
 
 inline int Sat8(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
+// An interpolated colour channel to 8 bits: clamped to 0..255 (NaN to 0), then rounded half up.
+inline int RoundColor(float c) {
+  c = c > 0.0f ? c : 0.0f;
+  c = c < 255.0f ? c : 255.0f;
+  return int(c + 0.5f);
+}
+
 // Sum over r, g, b of (2a - 255)(2b - 255), divided by 255 and rounded, saturated to 0..255.
 // Negative sums saturate to 0; positive ones never lie halfway, so +127 rounds them.
 inline int DotProduct3(const Color8& a, const Color8& b) {

@@ -28,20 +28,20 @@ constexpr int Reach(const SampleOffset* offsets, int count) {
 }
 constexpr int kReach1 = Reach(kOffsets1, 1), kReach2 = Reach(kOffsets2, 2), kReach4 = Reach(kOffsets4, 4);
 
-// Finite x, y, z and rhw, rhw > 0, x and y inside the guard band, all four at once (they lie
+// Finite x, y, z and rhw, rhw > 0, x and y inside the position limit, all four at once (they lie
 // side by side in the vertex). Comparisons with NaN are false, so the bounds reject NaN as well.
 bool Usable(const Vertex& v) {
   static_assert(offsetof(Vertex, Y) == offsetof(Vertex, X) + 4 && offsetof(Vertex, Z) == offsetof(Vertex, X) + 8 &&
                 offsetof(Vertex, Rhw) == offsetof(Vertex, X) + 12);
   const __m128 p = _mm_loadu_ps(&v.X);
   const __m128 magnitude = _mm_and_ps(p, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
-  const float band = float(kGuardBand), maxFloat = std::numeric_limits<float>::max();
+  const float band = float(kPositionLimit), maxFloat = std::numeric_limits<float>::max();
   const int inside = _mm_movemask_ps(_mm_cmple_ps(magnitude, _mm_setr_ps(band, band, maxFloat, maxFloat)));
   const int positive = _mm_movemask_ps(_mm_cmpgt_ps(p, _mm_setzero_ps()));
   return (inside == 0xF) & ((positive & 0x8) != 0);
 }
 
-// floor(v * 256 + 0.5) in double. Inside the guard band the sum lies within +-2^23 + 1, so the
+// floor(v * 256 + 0.5) in double. Inside the position limit the sum lies within +-2^23 + 1, so the
 // truncated integer is exact and one step down for negative fractions gives the floor (without
 // a library call on targets that have no rounding instruction).
 int64_t Snap(float v) {

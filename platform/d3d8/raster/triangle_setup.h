@@ -15,8 +15,9 @@ inline constexpr int kSubpixelBits = 8;
 inline constexpr int kSubpixel = 1 << kSubpixelBits;
 
 // Vertices with |x| or |y| above this many pixels (or any non-finite x, y, z, rhw, or rhw <= 0)
-// make the triangle rejected whole: the guard band keeps every edge product inside 64 bits.
-inline constexpr double kGuardBand = 32768.0;
+// make the triangle rejected whole: the limit keeps every edge product inside 64 bits. (The
+// device clips to its guard band, guard_band.h, well inside it.)
+inline constexpr double kPositionLimit = 32768.0;
 
 // Sample positions relative to the pixel centre, in 1/256 pixel.
 struct SampleOffset {

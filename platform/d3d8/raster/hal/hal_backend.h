@@ -1,12 +1,11 @@
 // The fast back end (HAL): the CPU as the accelerator. With several workers, a submission's
-// state is resolved, its vertices copied and each triangle's pixel box bounded at once; at
-// Finish() the target is cut into one strip per worker (of whole rows or of whole columns,
-// whichever the estimate says is faster), of about equal estimated work weighed by how fast each
-// worker went through its strips before, and each worker carries out its strip: it goes through
-// the whole pass in submission order and sets up and draws the triangles (and applies the
-// clears) that reach into its strip, so the pixels do not depend on the number of workers or on
-// where the strips end, and equal the reference back end's. With one worker every clear and
-// triangle is drawn at submission on the calling thread.
+// state is resolved, its vertices copied and each triangle's pixel box bounded at once (the pass
+// queue, hal_pass.cpp); at Finish() the strip planner (hal_strip_planner.h) cuts the target into
+// one strip per worker, and each worker carries out its strip: it goes through the whole pass in
+// submission order and sets up and draws the triangles (and applies the clears) that reach into
+// its strip, so the pixels do not depend on the number of workers or on where the strips end,
+// and equal the reference back end's. With one worker every clear and triangle is drawn at
+// submission on the calling thread, through the same submission loop.
 #pragma once
 
 #include <memory>
@@ -14,6 +13,7 @@
 
 #include "platform/d3d8/raster/backend.h"
 #include "platform/d3d8/raster/hal/hal_draw.h"
+#include "platform/d3d8/raster/hal/hal_strip_planner.h"
 #include "platform/d3d8/raster/hal/hal_worker_pool.h"
 
 namespace qm::raster {
@@ -29,10 +29,6 @@ int DefaultHalWorkers();
 void SetDefaultHalWorkers(int workers);
 
 namespace hal {
-
-// How the target is cut between the workers: whichever the estimate finds faster, or always
-// one way (for tests that must reach both).
-enum class StripAxis : uint8_t { Either, Rows, Columns };
 
 struct HalOptions {
   int Workers = 0;        // 0: one per hardware thread
@@ -79,32 +75,26 @@ class HalBackend final : public Backend {
 
   // Starts collecting for `target` unless that is the target already being collected for.
   void UseTarget(const Target& target);
+  // Queues a clear's rectangle or a draw's triangles for the pass (hal_pass.cpp).
+  void QueueClear(const ResolvedClear& clear, const Rect& rect);
+  void QueueTriangles(int draw, const Vertex* vertices, size_t triangles);
+  // Carries out the pass: plans the strips, runs them on the workers, learns from their times.
   void Flush();
-  // The work estimate along one axis of the target: per column (or row), as differences from
-  // the one before, so that an item costs four additions; and likewise what an edge between
-  // column x - 1 and x would add (the items it cuts through, done on both sides).
-  struct AxisCost {
-    std::vector<float> Work, Cross;
-    std::vector<int> Edges;  // the strips' edges along this axis: participants + 1 of them
-    void Reset(int size);
-    void Add(int a0, int a1, float work, float crossing);
-  };
-  // Cuts the target into at most one strip per participant, participant k's share of the
-  // estimated work in proportion to StripWeight_[k], each edge where it cuts through little,
-  // along the axis whose slowest strip is the faster (Strips_).
-  void ChooseStrips();
-  // Moves the weights towards strips that take the same time (StripTime_).
-  void LearnWeights();
   // Sets up and draws every queued clear and triangle inside `strip`.
   void RunStrip(const Rect& strip, Scratch& scratch);
+  // The submission loop: triangles first..first + count - 1 of a draw (three vertices each, with
+  // their boxes, or none to draw them all), those that reach into `strip`, in order; two that
+  // share two corners go together as a pair when the draw's route can pair them.
+  static void DrawTriangles(const DrawRecord& draw, const Vertex* vertices, const Box* boxes, size_t count,
+                            const Rect& strip, bool targetXOnes, Scratch& scratch);
 
   bool Immediate_;
-  StripAxis Axis_;
   hal::WorkerPool Pool_;
+  StripPlanner Planner_;
 
   bool PassOpen_ = false;
   Target PassTarget_;
-  int GridWidth_ = 0, GridHeight_ = 0;
+  int PassWidth_ = 0, PassHeight_ = 0;
 
   std::vector<std::unique_ptr<DrawRecord>> Draws_;  // reused from pass to pass
   int DrawCount_ = 0;
@@ -115,13 +105,9 @@ class HalBackend final : public Backend {
   std::vector<Box> Boxes_;                     // one per queued triangle
   size_t TriangleCount_ = 0;
   std::vector<ClearRecord> Clears_;
-  AxisCost Columns_, Rows_;  // for strips of whole columns and of whole rows
   double BoxMargin_ = 0;  // pixels: sample offsets and snapping
-  std::vector<Rect> Strips_;
   std::unique_ptr<Scratch[]> Scratch_;         // one per participant
-  // Per participant: its share of the work; and for each strip of the last pass, who ran it and
-  // for how long (a worker slowed by other load on the machine gets less).
-  std::vector<double> StripWeight_;
+  // For each strip of the last pass: who ran it and for how long (for the planner's weights).
   std::vector<int> StripRunner_;
   std::vector<double> StripTime_;
   // Immediate drawing: the X8R8G8B8 target cleared whole since the last Finish(), whose X bits

@@ -1,4 +1,4 @@
-// Clears, one tile at a time: the colour converted once, rows filled with whole-vector stores.
+// Clears, one strip at a time: the colour converted once, rows filled with whole-vector stores.
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -39,25 +39,25 @@ void FillRow16(uint8_t* p, int count, uint16_t value) {
 
 }  // namespace
 
-void ClearInTile(const ClearRecord& c, const Rect& tile) {
+void ClearInStrip(const ClearRecord& record, const Rect& strip) {
+  const ResolvedClear& c = record.Clear;
+  const Rect& area = record.Area;
   // Each surface clips the rectangle to its own size.
-  const int ax1 = std::max({c.Area.X1, tile.X1, 0}), ax2 = std::min(c.Area.X2, tile.X2);
-  const int ay1 = std::max({c.Area.Y1, tile.Y1, 0}), ay2 = std::min(c.Area.Y2, tile.Y2);
+  const int ax1 = std::max({area.X1, strip.X1, 0}), ax2 = std::min(area.X2, strip.X2);
+  const int ay1 = std::max({area.Y1, strip.Y1, 0}), ay2 = std::min(area.Y2, strip.Y2);
   if (ax1 >= ax2 || ay1 >= ay2) return;
 
   if (c.Flags & ClearTarget) {
     const SurfaceView& s = c.Target.Color;
     const int x1 = ax1, x2 = std::min(ax2, s.Width), y1 = ay1, y2 = std::min(ay2, s.Height);
     const int bpp = BytesPerPixel(s.Format);
-    uint8_t bits[4] = {};
-    EncodePixel(s.Format, UnpackArgb(c.Color), 0, bits);
     uint32_t v32;
     uint16_t v16;
-    std::memcpy(&v32, bits, 4);
-    std::memcpy(&v16, bits, 2);
-    // Decided by the whole clear, not by this tile's part of it.
-    const int64_t cw = std::min(c.Area.X2, s.Width) - std::max(c.Area.X1, 0);
-    const int64_t ch = std::min(c.Area.Y2, s.Height) - std::max(c.Area.Y1, 0);
+    std::memcpy(&v32, c.ColorBits, 4);
+    std::memcpy(&v16, c.ColorBits, 2);
+    // Decided by the whole clear, not by this strip's part of it.
+    const int64_t cw = std::min(area.X2, s.Width) - std::max(area.X1, 0);
+    const int64_t ch = std::min(area.Y2, s.Height) - std::max(area.Y1, 0);
     const bool streaming = cw > 0 && ch > 0 && uint64_t(cw * ch) * uint64_t(bpp) * uint64_t(s.Samples) >= kStreamingBytes;
     for (int sample = 0; sample < s.Samples; ++sample) {
       uint8_t* plane = s.Pixels + size_t(sample) * s.SampleStride;
@@ -83,14 +83,13 @@ void ClearInTile(const ClearRecord& c, const Rect& tile) {
     const int bpp = BytesPerPixel(s.Format);
     const bool depth = (c.Flags & ClearZBuffer) != 0;
     const bool stencil = (c.Flags & ClearStencil) != 0;
-    const uint32_t z = QuantizeDepth(c.Z, DepthMax(s.Format));
     for (int sample = 0; sample < s.Samples; ++sample) {
       uint8_t* plane = s.Pixels + size_t(sample) * s.SampleStride;
       for (int y = y1; y < y2; ++y) {
         uint8_t* p = plane + size_t(y) * s.Pitch + size_t(x1) * bpp;
         for (int x = x1; x < x2; ++x, p += bpp) {
-          if (depth) WriteDepth(s.Format, z, p);
-          if (stencil) p[0] = uint8_t(c.Stencil);
+          if (depth) WriteDepth(s.Format, c.Depth, p);
+          if (stencil) p[0] = c.Stencil;
         }
       }
     }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "platform/d3d8/raster/backend.h"
+
 namespace qm::raster::hal {
 
 struct Px {
@@ -109,7 +111,7 @@ inline __m128i RoundColor(__m128 c) {
   return _mm_cvttps_epi32(_mm_add_ps(c, _mm_set1_ps(0.5f)));
 }
 
-// floor(t) limited to +-2^24, NaN to -2^24: ToTexelIndex(floor(t)) of the reference. Clamping
+// floor(t) limited to +-2^24, NaN to -2^24: ref::FloorToIndex(t), four at a time. Clamping
 // first gives the same result, as the limits are integers.
 inline __m128i FloorToTexel(__m128 t) {
   t = _mm_max_ps(t, _mm_set1_ps(-16777216.0f));  // NaN takes the second operand
@@ -145,5 +147,79 @@ inline __m128i DecodeA4R4G4B4(__m128i v) {
                                  _mm_or_si128(_mm_slli_epi32(r, 16), _mm_slli_epi32(a, 24)));
   return _mm_or_si128(x, _mm_slli_epi32(x, 4));
 }
+
+
+// ---------------------------------------------------------------------------------------------
+// The SIMD rules of the texture stages and the blend: each the form of its REF rule
+// (ref::Argument and ref::ApplyOp in ref_combiner.h, ref::BlendFactorValue in ref_output.h).
+// hal_route.cpp sends draws with anything these do not know to REF's pipeline.
+// ---------------------------------------------------------------------------------------------
+
+// ref::Argument.
+inline Px SelectArg(uint32_t arg, const Px& diffuse, const Px& current, const Px& texture,
+                    const Px& tfactor) {
+  Px c;
+  switch (arg & TaSelectMask) {
+    case TaDiffuse: c = diffuse; break;
+    case TaCurrent: c = current; break;
+    case TaTexture: c = texture; break;
+    case TaTFactor: c = tfactor; break;
+    default: c = {_mm_setzero_si128(), _mm_setzero_si128()}; break;
+  }
+  if (arg & TaAlphaReplicate) c = ReplicateAlpha(c);
+  if (arg & TaComplement) c = Complement(c);
+  return c;
+}
+
+// ref::ApplyOp on one half.
+inline __m128i CombineHalf(uint32_t op, __m128i a, __m128i b) {
+  switch (op) {
+    case TopSelectArg1: return a;
+    case TopSelectArg2: return b;
+    case TopModulate: return Mul8(a, b);
+    case TopModulate2X: return Min255(_mm_slli_epi16(Mul8(a, b), 1));
+    case TopModulate4X: return Min255(_mm_slli_epi16(Mul8(a, b), 2));
+    case TopAdd: return Min255(_mm_add_epi16(a, b));
+    default: return a;
+  }
+}
+inline Px Combine(uint32_t op, const Px& a, const Px& b) {
+  return {CombineHalf(op, a.Lo, b.Lo), CombineHalf(op, a.Hi, b.Hi)};
+}
+
+// ref::BlendFactorValue.
+inline Px BlendFactor(uint32_t factor, const Px& src, const Px& dst) {
+  const __m128i z = _mm_setzero_si128();
+  switch (factor) {
+    case BlendZero: return {z, z};
+    case BlendOne: return {_mm_set1_epi16(255), _mm_set1_epi16(255)};
+    case BlendSrcColor: return src;
+    case BlendInvSrcColor: return Complement(src);
+    case BlendSrcAlpha: return ReplicateAlpha(src);
+    case BlendInvSrcAlpha: return Complement(ReplicateAlpha(src));
+    case BlendDestAlpha: return ReplicateAlpha(dst);
+    case BlendInvDestAlpha: return Complement(ReplicateAlpha(dst));
+    case BlendDestColor: return dst;
+    case BlendInvDestColor: return Complement(dst);
+    case BlendSrcAlphaSat: {
+      const Px sa = ReplicateAlpha(src), ida = Complement(ReplicateAlpha(dst));
+      const Px f{_mm_min_epi16(sa.Lo, ida.Lo), _mm_min_epi16(sa.Hi, ida.Hi)};
+      const Px one{_mm_set1_epi16(255), _mm_set1_epi16(255)};
+      return MergeAlpha(f, one);
+    }
+    default: return {z, z};
+  }
+}
+
+// What the rules above carry out (DOTPRODUCT3 is in DotProduct3; TopDisable as an alpha op keeps
+// the current alpha). A new operation, argument or factor is added here and above together.
+inline bool SimdHasOp(uint32_t op) {
+  return (op >= TopSelectArg1 && op <= TopAdd) || op == TopDotProduct3;
+}
+inline bool SimdHasArg(uint32_t arg) {
+  const uint32_t select = arg & TaSelectMask;
+  return select == TaDiffuse || select == TaCurrent || select == TaTexture || select == TaTFactor;
+}
+inline bool SimdHasFactor(uint32_t factor) { return factor >= BlendZero && factor <= BlendSrcAlphaSat; }
 
 }  // namespace qm::raster::hal

@@ -75,53 +75,53 @@ inline __m128i LoadRawRun(const uint8_t* first) {
   }
 }
 
-// The inked part of texels a..b of one row (0 <= a <= b < width): the first and the last texel
+// The visible part of texels a..b of one row (0 <= a <= b < width): the first and the last texel
 // whose alpha is not 0, found from either end, 16 bytes at a time; false when there is none.
-// A format without alpha is inked everywhere.
+// A format without alpha is visible everywhere.
 template <uint32_t Format>
-__attribute__((always_inline)) inline bool InkBounds(const uint8_t* row, int a, int b, int* inkFirst,
-                                                     int* inkLast) {
+__attribute__((always_inline)) inline bool VisibleBounds(const uint8_t* row, int a, int b, int* visibleFirst,
+                                                         int* visibleLast) {
   if constexpr (Format == FormatX8R8G8B8) {
-    *inkFirst = a;
-    *inkLast = b;
+    *visibleFirst = a;
+    *visibleLast = b;
     return true;
   } else {
     constexpr int bpp = TexelBytes<Format>();
     constexpr int perLoad = 16 / bpp;
     const __m128i alpha = Format == FormatA4R4G4B4 ? _mm_set1_epi16(int16_t(0xF000)) : _mm_set1_epi32(int(0xFF000000u));
     // Bit k * bpp + bpp - 1 of the result set when texel k of the load has alpha.
-    auto inked = [&](int k) {
+    auto visible = [&](int k) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + size_t(k) * bpp));
       return unsigned(~_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, alpha), _mm_setzero_si128()))) & 0xFFFFu;
     };
-    auto texelInked = [&](int k) {
+    auto texelVisible = [&](int k) {
       uint32_t t = 0;
       std::memcpy(&t, row + size_t(k) * bpp, size_t(bpp));
       return Format == FormatA4R4G4B4 ? (t & 0xF000) != 0 : (t >> 24) != 0;
     };
     int first = -1;
     int k = a;
-    // Two loads a step until the ink is near (a glyph cell's rows are mostly empty).
+    // Two loads a step until a visible texel is near (rows of mostly transparent texels are common).
     for (; k + 2 * perLoad - 1 <= b; k += 2 * perLoad) {
       const __m128i v = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + size_t(k) * bpp)),
                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + size_t(k + perLoad) * bpp)));
       if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, alpha), _mm_setzero_si128())) != 0xFFFF) break;
     }
     for (; k + perLoad - 1 <= b; k += perLoad) {
-      if (const unsigned m = inked(k)) {
+      if (const unsigned m = visible(k)) {
         first = k + __builtin_ctz(m) / bpp;
         break;
       }
     }
     if (first < 0) {
       if (b - a + 1 >= perLoad) {
-        // The last load ends at b; what it shares with the ones before has no ink.
-        const unsigned m = inked(b - perLoad + 1);
+        // The last load ends at b; what it shares with the ones before is transparent.
+        const unsigned m = visible(b - perLoad + 1);
         if (!m) return false;
         first = b - perLoad + 1 + __builtin_ctz(m) / bpp;
       } else {
         for (; k <= b && first < 0; ++k) {
-          if (texelInked(k)) first = k;
+          if (texelVisible(k)) first = k;
         }
         if (first < 0) return false;
       }
@@ -129,21 +129,21 @@ __attribute__((always_inline)) inline bool InkBounds(const uint8_t* row, int a, 
     int last = -1;
     k = b;
     for (; k - perLoad + 1 >= first; k -= perLoad) {
-      if (const unsigned m = inked(k - perLoad + 1)) {
+      if (const unsigned m = visible(k - perLoad + 1)) {
         last = k - perLoad + 1 + (31 - __builtin_clz(m)) / bpp;
         break;
       }
     }
     if (last < 0 && k - perLoad + 1 >= a) {
-      // A load ending at k: its texels before `first` have no ink, and `first` has.
-      const unsigned m = inked(k - perLoad + 1);
+      // A load ending at k: its texels before `first` are transparent, and `first` is not.
+      const unsigned m = visible(k - perLoad + 1);
       last = k - perLoad + 1 + (31 - __builtin_clz(m)) / bpp;
     }
     for (; last < 0; --k) {
-      if (texelInked(k)) last = k;  // ends at `first` at the latest
+      if (texelVisible(k)) last = k;  // ends at `first` at the latest
     }
-    *inkFirst = first;
-    *inkLast = last;
+    *visibleFirst = first;
+    *visibleLast = last;
     return true;
   }
 }

@@ -1,6 +1,6 @@
-// The SIMD path's walk over the part of a triangle inside a tile: rows of four-pixel groups
+// The SIMD paths' walk over the part of a triangle inside a strip: rows of four-pixel groups
 // aligned to multiples of four, each row's covered interval from exact integer edge bounds.
-// Shared by the general SIMD shader and the kernels specialised per state.
+// Shared by the general triangles and the textured-rectangle kernels.
 #pragma once
 
 #include <emmintrin.h>
@@ -100,14 +100,14 @@ inline bool RowSpan(EdgeBound (&e)[3], int x0, int x1, int* first, int* last) {
 
 }  // namespace walk_detail
 
-// Calls row(j, first, last) for every row j whose covered pixels inside the tile and the
+// Calls row(j, first, last) for every row j whose covered pixels inside the strip and the
 // triangle's box are the non-empty interval first..last: the interval that the three edge bounds
 // leave (a row of a triangle is convex).
 template <typename Row>
-inline void WalkRows(const TriangleSetup& t, const Rect& tile, Row&& row) {
+inline void WalkRows(const TriangleSetup& t, const Rect& strip, Row&& row) {
   using namespace walk_detail;
-  const int x0 = std::max(t.MinX, tile.X1), x1 = std::min(t.MaxX, tile.X2 - 1);
-  const int y0 = std::max(t.MinY, tile.Y1), y1 = std::min(t.MaxY, tile.Y2 - 1);
+  const int x0 = std::max(t.MinX, strip.X1), x1 = std::min(t.MaxX, strip.X2 - 1);
+  const int y0 = std::max(t.MinY, strip.Y1), y1 = std::min(t.MaxY, strip.Y2 - 1);
   if (x0 > x1 || y0 > y1) return;
   EdgeBound e[3];
   for (int k = 0; k < 3; ++k) e[k].Start(t.Edges[k], y0);
@@ -127,7 +127,7 @@ namespace walk_detail {
 // edges, the same on every row that passes the two horizontal ones. Calls row(j, first, last)
 // for those rows and returns true; false (nothing called) when the pair is not such a rectangle.
 template <typename Row>
-inline bool RectangleRows(const TriangleSetup& a, const TriangleSetup& b, const Rect& tile, Row&& row) {
+inline bool RectangleRows(const TriangleSetup& a, const TriangleSetup& b, const Rect& strip, Row&& row) {
   if (a.MinX != b.MinX || a.MaxX != b.MaxX || a.MinY != b.MinY || a.MaxY != b.MaxY) return false;
   const EdgeFunction* horizontal[2];
   const EdgeFunction* vertical[2];
@@ -153,8 +153,8 @@ inline bool RectangleRows(const TriangleSetup& a, const TriangleSetup& b, const 
       diagonal[0]->C + diagonal[1]->C != -1) {
     return false;
   }
-  const int x0 = std::max(a.MinX, tile.X1), x1 = std::min(a.MaxX, tile.X2 - 1);
-  const int y0 = std::max(a.MinY, tile.Y1), y1 = std::min(a.MaxY, tile.Y2 - 1);
+  const int x0 = std::max(a.MinX, strip.X1), x1 = std::min(a.MaxX, strip.X2 - 1);
+  const int y0 = std::max(a.MinY, strip.Y1), y1 = std::min(a.MaxY, strip.Y2 - 1);
   // A vertical edge bounds the column alike on every row (its step is zero).
   EdgeBound v[2];
   v[0].Start(*vertical[0], y0);
@@ -178,21 +178,21 @@ inline bool RectangleRows(const TriangleSetup& a, const TriangleSetup& b, const 
 
 }  // namespace walk_detail
 
-// WalkRows over two triangles at once (a glyph quad's halves): a row where the two intervals
+// WalkRows over two triangles at once (a rectangle's halves): a row where the two intervals
 // meet end to end is one interval; elsewhere each triangle's interval is its own call, the
 // first triangle's first, so that a pixel both cover is drawn in the order they were given.
 template <typename Row>
-inline void WalkRowsPair(const TriangleSetup& a, const TriangleSetup& b, const Rect& tile, Row&& row) {
+inline void WalkRowsPair(const TriangleSetup& a, const TriangleSetup& b, const Rect& strip, Row&& row) {
   using namespace walk_detail;
   struct Side {
     int X0, X1, Y0, Y1;
     EdgeBound E[3];
-    void Start(const TriangleSetup& t, const Rect& tile) {
-      X0 = std::max(t.MinX, tile.X1);
-      X1 = std::min(t.MaxX, tile.X2 - 1);
-      Y0 = std::max(t.MinY, tile.Y1);
-      Y1 = std::min(t.MaxY, tile.Y2 - 1);
-      if (X0 > X1) Y1 = Y0 - 1;  // nothing inside the tile
+    void Start(const TriangleSetup& t, const Rect& strip) {
+      X0 = std::max(t.MinX, strip.X1);
+      X1 = std::min(t.MaxX, strip.X2 - 1);
+      Y0 = std::max(t.MinY, strip.Y1);
+      Y1 = std::min(t.MaxY, strip.Y2 - 1);
+      if (X0 > X1) Y1 = Y0 - 1;  // nothing inside the strip
       if (Y0 <= Y1) {
         for (int k = 0; k < 3; ++k) E[k].Start(t.Edges[k], Y0);
       }
@@ -202,10 +202,10 @@ inline void WalkRowsPair(const TriangleSetup& a, const TriangleSetup& b, const R
       return j >= Y0 && j <= Y1 && RowSpan(E, X0, X1, first, last);
     }
   };
-  if (RectangleRows(a, b, tile, row)) return;
+  if (RectangleRows(a, b, strip, row)) return;
   Side sa, sb;
-  sa.Start(a, tile);
-  sb.Start(b, tile);
+  sa.Start(a, strip);
+  sb.Start(b, strip);
   const int y0 = std::min(sa.Y0, sb.Y0), y1 = std::max(sa.Y1, sb.Y1);
   for (int j = y0; j <= y1; ++j) {
     int fa = 0, la = 0, fb = 0, lb = 0;
@@ -236,11 +236,11 @@ inline unsigned GroupLanes(int gx, int first, int last) {
 }
 
 // Calls shade(gx, j, lanes) for every group of pixels gx..gx+3 (gx a multiple of four) on row j
-// that has a covered pixel inside the tile and the triangle's box; lanes has bit k set for pixel
+// that has a covered pixel inside the strip and the triangle's box; lanes has bit k set for pixel
 // gx + k.
 template <typename Shade>
-inline void WalkTriangle(const TriangleSetup& t, const Rect& tile, Shade&& shade) {
-  WalkRows(t, tile, [&](int j, int first, int last) {
+inline void WalkTriangle(const TriangleSetup& t, const Rect& strip, Shade&& shade) {
+  WalkRows(t, strip, [&](int j, int first, int last) {
     for (int gx = first & ~3; gx <= last; gx += 4) shade(gx, j, GroupLanes(gx, first, last));
   });
 }

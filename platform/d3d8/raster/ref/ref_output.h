@@ -45,18 +45,4 @@ inline Color8 Blend(uint32_t srcFactor, uint32_t destFactor, const Color8& src, 
           Sat8(Mul8(src.B, fs.B) + Mul8(dst.B, fd.B)), Sat8(Mul8(src.A, fs.A) + Mul8(dst.A, fd.A))};
 }
 
-// BOTHSRCALPHA and BOTHINVSRCALPHA in SRCBLEND set both factors and override DESTBLEND.
-inline void ResolveBlendFactors(uint32_t src, uint32_t dest, uint32_t* outSrc, uint32_t* outDest) {
-  if (src == BlendBothSrcAlpha) {
-    *outSrc = BlendSrcAlpha;
-    *outDest = BlendInvSrcAlpha;
-  } else if (src == BlendBothInvSrcAlpha) {
-    *outSrc = BlendInvSrcAlpha;
-    *outDest = BlendSrcAlpha;
-  } else {
-    *outSrc = src;
-    *outDest = dest;
-  }
-}
-
 }  // namespace qm::raster::ref

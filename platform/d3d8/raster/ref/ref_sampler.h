@@ -5,6 +5,7 @@
 
 #include "platform/d3d8/raster/backend.h"
 #include "platform/d3d8/raster/pixel_math.h"
+#include "platform/d3d8/raster/resolved_state.h"
 
 namespace qm::raster::ref {
 
@@ -43,56 +44,37 @@ inline int AddressTexel(int t, int size, uint32_t mode) {
   }
 }
 
-struct Sampler {
-  const TextureView* Texture = nullptr;  // null: the stage has no texture
-  uint32_t AddressU = AddressWrap, AddressV = AddressWrap;
-  Color8 Border{0, 0, 0, 0};
-  int BytesPerTexel = 0;
-  bool Linear = false;
+// Texel (x, y) of a stage's texture after addressing; the border colour outside a BORDER texture.
+inline Color8 Texel(const SamplerState& sm, int x, int y) {
+  const TextureView& t = sm.Texture;
+  const int ax = AddressTexel(x, t.Width, sm.AddressU);
+  const int ay = AddressTexel(y, t.Height, sm.AddressV);
+  if (ax < 0 || ay < 0) return sm.Border;
+  return DecodePixel(t.Format, t.Pixels + size_t(ay) * t.Pitch + size_t(ax) * sm.BytesPerTexel);
+}
 
-  // Whether this sampler, given the same coordinates, returns what `o` returns.
-  bool SameSampleAs(const Sampler& o) const {
-    if (!Texture || !o.Texture) return Texture == o.Texture;
-    const TextureView& a = *Texture;
-    const TextureView& b = *o.Texture;
-    return a.Pixels == b.Pixels && a.Width == b.Width && a.Height == b.Height && a.Pitch == b.Pitch &&
-           a.Format == b.Format && AddressU == o.AddressU && AddressV == o.AddressV &&
-           PackArgb(Border) == PackArgb(o.Border) && Linear == o.Linear;
-  }
-
-  Color8 Texel(int x, int y) const {
-    const TextureView& t = *Texture;
-    const int ax = AddressTexel(x, t.Width, AddressU);
-    const int ay = AddressTexel(y, t.Height, AddressV);
-    if (ax < 0 || ay < 0) return Border;
-    return DecodePixel(t.Format, t.Pixels + size_t(ay) * t.Pitch + size_t(ax) * BytesPerTexel);
-  }
-
-  // Point: texel (floor(u * W), floor(v * H)). Linear: the four texels around
-  // (u * W - 0.5, v * H - 0.5), weights truncated to 1/256.
-  Color8 Sample(float u, float v) const {
-    if (!Texture) return {0, 0, 0, 255};
-    const float fw = float(Texture->Width), fh = float(Texture->Height);
-    if (!Linear) {
-      return Texel(FloorToIndex(u * fw), FloorToIndex(v * fh));
-    }
-    const float s = u * fw - 0.5f, t = v * fh - 0.5f;
-    const int x0 = FloorToIndex(s), y0 = FloorToIndex(t);
-    // The fraction s - floor(s); beyond the index limit s is a whole number (fraction 0), and
-    // NaN or infinity give 0 as well.
-    float gx = s - float(x0), gy = t - float(y0);
-    gx = (gx >= 0.0f && gx < 1.0f) ? gx : 0.0f;
-    gy = (gy >= 0.0f && gy < 1.0f) ? gy : 0.0f;
-    const int wx = int(gx * 256.0f), wy = int(gy * 256.0f);  // 0..255
-    const Color8 t00 = Texel(x0, y0), t10 = Texel(x0 + 1, y0);
-    const Color8 t01 = Texel(x0, y0 + 1), t11 = Texel(x0 + 1, y0 + 1);
-    auto mix = [&](int a, int b, int c, int d) {
-      const int top = a * (256 - wx) + b * wx, bottom = c * (256 - wx) + d * wx;
-      return (top * (256 - wy) + bottom * wy + 32768) >> 16;
-    };
-    return {mix(t00.R, t10.R, t01.R, t11.R), mix(t00.G, t10.G, t01.G, t11.G),
-            mix(t00.B, t10.B, t01.B, t11.B), mix(t00.A, t10.A, t01.A, t11.A)};
-  }
-};
+// Point: texel (floor(u * W), floor(v * H)). Linear: the four texels around
+// (u * W - 0.5, v * H - 0.5), weights truncated to 1/256. No texture: (0, 0, 0, 255).
+inline Color8 Sample(const SamplerState& sm, bool linear, float u, float v) {
+  if (!sm.HasTexture()) return {0, 0, 0, 255};
+  const float fw = float(sm.Texture.Width), fh = float(sm.Texture.Height);
+  if (!linear) return Texel(sm, FloorToIndex(u * fw), FloorToIndex(v * fh));
+  const float s = u * fw - 0.5f, t = v * fh - 0.5f;
+  const int x0 = FloorToIndex(s), y0 = FloorToIndex(t);
+  // The fraction s - floor(s); beyond the index limit s is a whole number (fraction 0), and
+  // NaN or infinity give 0 as well.
+  float gx = s - float(x0), gy = t - float(y0);
+  gx = (gx >= 0.0f && gx < 1.0f) ? gx : 0.0f;
+  gy = (gy >= 0.0f && gy < 1.0f) ? gy : 0.0f;
+  const int wx = int(gx * 256.0f), wy = int(gy * 256.0f);  // 0..255
+  const Color8 t00 = Texel(sm, x0, y0), t10 = Texel(sm, x0 + 1, y0);
+  const Color8 t01 = Texel(sm, x0, y0 + 1), t11 = Texel(sm, x0 + 1, y0 + 1);
+  auto mix = [&](int a, int b, int c, int d) {
+    const int top = a * (256 - wx) + b * wx, bottom = c * (256 - wx) + d * wx;
+    return (top * (256 - wy) + bottom * wy + 32768) >> 16;
+  };
+  return {mix(t00.R, t10.R, t01.R, t11.R), mix(t00.G, t10.G, t01.G, t11.G), mix(t00.B, t10.B, t01.B, t11.B),
+          mix(t00.A, t10.A, t01.A, t11.A)};
+}
 
 }  // namespace qm::raster::ref

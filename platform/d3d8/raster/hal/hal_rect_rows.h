@@ -1,6 +1,7 @@
-// Eight-pixel rows for the font kernels on processors with 256-bit integer vectors: the part of a
-// glyph row inside a 32-bit target, with the texel of every pixel column already known (the
-// kernels' column table). The same arithmetic as the four-pixel kernels, eight pixels a step.
+// Eight-pixel rows for the textured-rectangle kernels on processors with 256-bit integer vectors:
+// the part of a rectangle's row inside a 32-bit target, with the texel of every pixel column
+// already known (the kernels' column table). The same arithmetic as the four-pixel kernels,
+// eight pixels a step.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 namespace qm::raster::hal {
 
 // What a row needs of its draw and triangle, set once per triangle.
-struct FontRowParams {
+struct RectRowParams {
   const int32_t* ColU = nullptr;  // unwrapped texel column of pixel column ColBase + k
   int ColBase = 0;                // a multiple of eight; the table covers every eight-pixel group
   int MaskU = 0;                  // wraps a texel column (power-of-two width)
@@ -28,14 +29,14 @@ struct FontRowParams {
 };
 
 // Draws pixels first..last of the target row dstRow, reading texel row texRow.
-using FontRowFn = void (*)(const FontRowParams& p, uint8_t* dstRow, const uint8_t* texRow, int first, int last);
+using RectRowFn = void (*)(const RectRowParams& p, uint8_t* dstRow, const uint8_t* texRow, int first, int last);
 
 // The eight-pixel row for a kernel, texture format and blend, or null when the processor lacks
 // the instructions or wide rows are switched off.
-FontRowFn ChooseWideFontRow(Kernel kernel, uint32_t textureFormat, bool blend);
+RectRowFn ChooseWideRectRow(RectCombine combine, uint32_t textureFormat, bool blend);
 
 // On by default where the processor has the instructions; tests turn it off to check the
 // four-pixel rows on the same machine.
-void SetWideFontRowsEnabled(bool enabled);
+void SetWideRectRowsEnabled(bool enabled);
 
 }  // namespace qm::raster::hal

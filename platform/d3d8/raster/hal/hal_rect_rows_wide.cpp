@@ -1,10 +1,10 @@
-// The font kernels' rows eight pixels a step, in 256-bit integer vectors: the same numbers as the
-// four-pixel rows of hal_font_kernels.cpp (Mul8 as ((a * b + 128) * 257) >> 16, the DOTPRODUCT3
-// sum and rounding, the blend), each 128-bit half laid out as a register of those. Only this
+// The textured-rectangle kernels' rows eight pixels a step, in 256-bit integer vectors: the same
+// numbers as the four-pixel rows of hal_rects.cpp (Mul8 as ((a * b + 128) * 257) >> 16, the
+// DOTPRODUCT3 sum and rounding, the blend), each 128-bit half laid out as a register of those. Only this
 // file is compiled for the wider instructions, and only when the processor reports them is a
 // row of it chosen. Everything here is integer arithmetic: the texel columns come from the
 // caller's table.
-#include "platform/d3d8/raster/hal/hal_font_rows.h"
+#include "platform/d3d8/raster/hal/hal_rect_rows.h"
 
 #include <immintrin.h>
 
@@ -126,7 +126,7 @@ constexpr int Bytes() {
 // The eight texels of the group at gx as ARGB: one load when their wrapped columns are
 // neighbours, else one by one.
 template <uint32_t Format>
-inline __m256i Fetch8(const FontRowParams& p, const uint8_t* texRow, int gx, __m256i maskU) {
+inline __m256i Fetch8(const RectRowParams& p, const uint8_t* texRow, int gx, __m256i maskU) {
   const __m256i lanes = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
   const __m256i iu =
       _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.ColU + (gx - p.ColBase))), maskU);
@@ -188,8 +188,8 @@ struct Group8 {
   }
 };
 
-template <Kernel K, uint32_t Format, bool Blend>
-void Row(const FontRowParams& p, uint8_t* dstRow, const uint8_t* texRow, int first, int last) {
+template <RectCombine K, uint32_t Format, bool Blend>
+void Row(const RectRowParams& p, uint8_t* dstRow, const uint8_t* texRow, int first, int last) {
   const __m256i maskU = _mm256_set1_epi32(p.MaskU);
   const __m256i xBits = _mm256_set1_epi32(p.XBits ? int(0xFF000000u) : 0);
   const Px8 diffuse = Splat8(p.Diffuse);
@@ -221,9 +221,9 @@ void Row(const FontRowParams& p, uint8_t* dstRow, const uint8_t* texRow, int fir
     }
 
     Px8 src;
-    if constexpr (K == Kernel::ModulateTexture) {
+    if constexpr (K == RectCombine::ModulateTexture) {
       src = Mul8x(Widen8(tex), diffuse);
-    } else if constexpr (K == Kernel::SelectTexture) {
+    } else if constexpr (K == RectCombine::SelectTexture) {
       src = Widen8(tex);
     } else {
       const Px8 texel = Widen8(tex);
@@ -256,8 +256,8 @@ void Row(const FontRowParams& p, uint8_t* dstRow, const uint8_t* texRow, int fir
   }
 }
 
-template <Kernel K, bool Blend>
-FontRowFn ForFormat(uint32_t format) {
+template <RectCombine K, bool Blend>
+RectRowFn ForFormat(uint32_t format) {
   switch (format) {
     case FormatA8R8G8B8: return &Row<K, FormatA8R8G8B8, Blend>;
     case FormatX8R8G8B8: return &Row<K, FormatX8R8G8B8, Blend>;
@@ -266,8 +266,8 @@ FontRowFn ForFormat(uint32_t format) {
   }
 }
 
-template <Kernel K>
-FontRowFn ForKernel(uint32_t format, bool blend) {
+template <RectCombine K>
+RectRowFn ForKernel(uint32_t format, bool blend) {
   return blend ? ForFormat<K, true>(format) : ForFormat<K, false>(format);
 }
 
@@ -282,16 +282,16 @@ FontRowFn ForKernel(uint32_t format, bool blend) {
 
 namespace qm::raster::hal {
 
-FontRowFn ChooseWideFontRow(Kernel kernel, uint32_t textureFormat, bool blend) {
+RectRowFn ChooseWideRectRow(RectCombine combine, uint32_t textureFormat, bool blend) {
   if (!wideRowsEnabled.load(std::memory_order_relaxed) || !ProcessorHasWideIntegers()) return nullptr;
-  switch (kernel) {
-    case Kernel::ModulateTexture: return ForKernel<Kernel::ModulateTexture>(textureFormat, blend);
-    case Kernel::SelectTexture: return ForKernel<Kernel::SelectTexture>(textureFormat, blend);
-    case Kernel::Dot3: return ForKernel<Kernel::Dot3>(textureFormat, blend);
+  switch (combine) {
+    case RectCombine::ModulateTexture: return ForKernel<RectCombine::ModulateTexture>(textureFormat, blend);
+    case RectCombine::SelectTexture: return ForKernel<RectCombine::SelectTexture>(textureFormat, blend);
+    case RectCombine::Dot3: return ForKernel<RectCombine::Dot3>(textureFormat, blend);
     default: return nullptr;
   }
 }
 
-void SetWideFontRowsEnabled(bool enabled) { wideRowsEnabled.store(enabled, std::memory_order_relaxed); }
+void SetWideRectRowsEnabled(bool enabled) { wideRowsEnabled.store(enabled, std::memory_order_relaxed); }
 
 }  // namespace qm::raster::hal

@@ -1,8 +1,8 @@
-// The SIMD path's general shader: one sample per pixel, no depth test, any stages, sampling,
-// alpha test and blend. A triangle's part inside a tile is walked in rows of four-pixel groups
+// General triangles in SIMD: one sample per pixel, no depth test, any stages, sampling, alpha
+// test and blend. A triangle's part inside a strip is walked in rows of four-pixel groups
 // (hal_walk.h); attributes come from the shared planes evaluated exactly as the reference
 // evaluates them, the stages, the alpha test and the blend from the SSE2 forms in hal_simd.h.
-// Draws in the fonts' states go to the kernels of hal_font_kernels.cpp instead.
+// Textured rectangles in the states that have a kernel go to hal_rects.cpp instead.
 #include <algorithm>
 #include <cstring>
 
@@ -10,6 +10,7 @@
 #include "platform/d3d8/raster/hal/hal_simd.h"
 #include "platform/d3d8/raster/hal/hal_texel_fetch.h"
 #include "platform/d3d8/raster/hal/hal_walk.h"
+#include "platform/d3d8/raster/ref/ref_sampler.h"
 
 namespace qm::raster::hal {
 
@@ -36,9 +37,7 @@ __m128i SampleStage(const SimdSampler& sm, bool linear, __m128 u, __m128 v) {
     alignas(16) float us[4], vs[4];
     _mm_store_ps(us, u);
     _mm_store_ps(vs, v);
-    ref::Sampler s = sm.Scalar;
-    s.Linear = true;
-    for (int k = 0; k < 4; ++k) out[k] = PackArgb(s.Sample(us[k], vs[k]));
+    for (int k = 0; k < 4; ++k) out[k] = PackArgb(ref::Sample(*sm.Scalar, true, us[k], vs[k]));
     return _mm_load_si128(reinterpret_cast<const __m128i*>(out));
   }
   if (CanFetchWrapped(sm)) return FetchWrappedAny(sm, u, v);
@@ -47,7 +46,7 @@ __m128i SampleStage(const SimdSampler& sm, bool linear, __m128 u, __m128 v) {
   if (!sm.WrapPow2) {
     _mm_store_si128(reinterpret_cast<__m128i*>(xs), iu);
     _mm_store_si128(reinterpret_cast<__m128i*>(ys), iv);
-    for (int k = 0; k < 4; ++k) out[k] = PackArgb(sm.Scalar.Texel(xs[k], ys[k]));
+    for (int k = 0; k < 4; ++k) out[k] = PackArgb(ref::Texel(*sm.Scalar, xs[k], ys[k]));
     return _mm_load_si128(reinterpret_cast<const __m128i*>(out));
   }
   iu = _mm_and_si128(iu, _mm_set1_epi32(sm.MaskU));
@@ -83,42 +82,12 @@ __m128i SampleStage(const SimdSampler& sm, bool linear, __m128 u, __m128 v) {
   }
 }
 
-inline Px SelectArg(uint32_t arg, const Px& diffuse, const Px& current, const Px& texture,
-                    const Px& tfactor) {
-  Px c;
-  switch (arg & TaSelectMask) {
-    case TaDiffuse: c = diffuse; break;
-    case TaCurrent: c = current; break;
-    case TaTexture: c = texture; break;
-    case TaTFactor: c = tfactor; break;
-    default: c = {_mm_setzero_si128(), _mm_setzero_si128()}; break;
-  }
-  if (arg & TaAlphaReplicate) c = ReplicateAlpha(c);
-  if (arg & TaComplement) c = Complement(c);
-  return c;
-}
-
-inline __m128i CombineHalf(uint32_t op, __m128i a, __m128i b) {
-  switch (op) {
-    case TopSelectArg1: return a;
-    case TopSelectArg2: return b;
-    case TopModulate: return Mul8(a, b);
-    case TopModulate2X: return Min255(_mm_slli_epi16(Mul8(a, b), 1));
-    case TopModulate4X: return Min255(_mm_slli_epi16(Mul8(a, b), 2));
-    case TopAdd: return Min255(_mm_add_epi16(a, b));
-    default: return a;
-  }
-}
-inline Px Combine(uint32_t op, const Px& a, const Px& b) {
-  return {CombineHalf(op, a.Lo, b.Lo), CombineHalf(op, a.Hi, b.Hi)};
-}
-
 // The stages, as ref::RunStages.
 Px RunStages(const DrawRecord& d, const Px& diffuse, const Px* textures, const Px& tfactor) {
   Px current = diffuse;
   const Px none = Splat(0xFF000000u);
   for (int s = 0; s < d.StageCount; ++s) {
-    const SimdStage& st = d.Stages[s];
+    const ResolvedStage& st = d.Stages[s];
     const Px& tex = st.TextureFrom >= 0 ? textures[st.TextureFrom] : none;
     const Px c1 = SelectArg(st.ColorArg1, diffuse, current, tex, tfactor);
     const Px c2 = SelectArg(st.ColorArg2, diffuse, current, tex, tfactor);
@@ -132,7 +101,7 @@ Px RunStages(const DrawRecord& d, const Px& diffuse, const Px* textures, const P
       continue;
     }
     Px alpha = current;
-    if (st.AlphaOp != 0) {
+    if (st.AlphaOp != TopDisable) {
       const Px a1 = SelectArg(st.AlphaArg1, diffuse, current, tex, tfactor);
       const Px a2 = SelectArg(st.AlphaArg2, diffuse, current, tex, tfactor);
       alpha = st.AlphaOp == TopDotProduct3 ? DotProduct3(ReplicateAlpha(a1), ReplicateAlpha(a2))
@@ -143,35 +112,11 @@ Px RunStages(const DrawRecord& d, const Px& diffuse, const Px* textures, const P
   return current;
 }
 
-inline Px BlendFactor(uint32_t factor, const Px& src, const Px& dst) {
-  const __m128i z = _mm_setzero_si128();
-  switch (factor) {
-    case BlendZero: return {z, z};
-    case BlendOne: return {_mm_set1_epi16(255), _mm_set1_epi16(255)};
-    case BlendSrcColor: return src;
-    case BlendInvSrcColor: return Complement(src);
-    case BlendSrcAlpha: return ReplicateAlpha(src);
-    case BlendInvSrcAlpha: return Complement(ReplicateAlpha(src));
-    case BlendDestAlpha: return ReplicateAlpha(dst);
-    case BlendInvDestAlpha: return Complement(ReplicateAlpha(dst));
-    case BlendDestColor: return dst;
-    case BlendInvDestColor: return Complement(dst);
-    case BlendSrcAlphaSat: {
-      const Px sa = ReplicateAlpha(src), ida = Complement(ReplicateAlpha(dst));
-      const Px f{_mm_min_epi16(sa.Lo, ida.Lo), _mm_min_epi16(sa.Hi, ida.Hi)};
-      const Px one{_mm_set1_epi16(255), _mm_set1_epi16(255)};
-      return MergeAlpha(f, one);
-    }
-    default: return {z, z};
-  }
-}
-
 // Shades the covered lanes of one group of four pixels and writes those that pass.
 template <int TargetBits>
 void ShadeGroup(const Walk& w, int gx, int j, __m128 fy, unsigned lanes, uint8_t* row) {
   const DrawRecord& d = *w.D;
   const TriangleSetup& t = w.T->Setup;
-  const DrawState& state = d.State;
   const uint32_t format = d.Target.Color.Format;
 
   const __m128 fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(gx - t.OriginX), _mm_set_epi32(3, 2, 1, 0)));
@@ -201,13 +146,13 @@ void ShadeGroup(const Walk& w, int gx, int j, __m128 fy, unsigned lanes, uint8_t
   auto loadDst = [&] { return g.Load(); };
   auto store = [&](__m128i value, unsigned mask) { g.Store(value, mask); };
 
-  if (d.ZeroAlphaKills) {
-    const int z = d.ZeroAlphaStage;
+  if (d.Key.ZeroAlphaKills) {
+    const int z = d.Key.ZeroAlphaStage;
     const __m128i packed = sample(z);
     const unsigned zeroLanes =
         unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_srli_epi32(packed, 24), _mm_setzero_si128()))));
     if ((zeroLanes & lanes) == lanes) {
-      if (d.ZeroAlphaRewrites && !(format == FormatX8R8G8B8 && w.XOnes)) store(loadDst(), lanes);
+      if (d.Key.ZeroAlphaRewrites && !(format == FormatX8R8G8B8 && w.XOnes)) store(loadDst(), lanes);
       return;
     }
     textures[z] = Widen(packed);
@@ -233,13 +178,12 @@ void ShadeGroup(const Walk& w, int gx, int j, __m128 fy, unsigned lanes, uint8_t
   const Px src = RunStages(d, diffuse, textures, w.TFactor);
   __m128i out = Narrow(src);
 
-  if (state.AlphaTestEnable) {
-    const __m128i pass = CompareMask(state.AlphaFunc, _mm_srli_epi32(out, 24),
-                                     _mm_set1_epi32(int(state.AlphaRef & 0xFF)));
+  if (d.AlphaTest) {
+    const __m128i pass = CompareMask(d.AlphaFunc, _mm_srli_epi32(out, 24), _mm_set1_epi32(int(d.AlphaRef)));
     lanes &= unsigned(_mm_movemask_ps(_mm_castsi128_ps(pass)));
     if (!lanes) return;
   }
-  if (state.AlphaBlendEnable) {
+  if (d.Blend) {
     const Px dst = Widen(loadDst());
     const Px fs = BlendFactor(d.SrcBlend, src, dst);
     const Px fd = BlendFactor(d.DestBlend, src, dst);
@@ -251,9 +195,8 @@ void ShadeGroup(const Walk& w, int gx, int j, __m128 fy, unsigned lanes, uint8_t
 
 }  // namespace
 
-bool DrawTriangleSimd(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool targetXOnes) {
+void DrawTriangleSimd(const DrawRecord& d, const TriangleRecord& tri, const Rect& strip, bool targetXOnes) {
   const TriangleSetup& t = tri.Setup;
-  if (DrawTriangleKernel(d, tri, tile, targetXOnes)) return true;
   Walk w;
   w.D = &d;
   w.T = &tri;
@@ -266,17 +209,16 @@ bool DrawTriangleSimd(const DrawRecord& d, const TriangleRecord& tri, const Rect
   }
   for (int s = 0; s < 8; ++s) w.Linear[s] = s < d.StageCount && tri.Linear[s];
   w.Diffuse = Splat(tri.FlatDiffuse ? tri.Diffuse : 0u);
-  w.TFactor = Splat(d.State.TextureFactor);
+  w.TFactor = Splat(d.TextureFactor);
   w.XOnes = targetXOnes;
   const SurfaceView& color = d.Target.Color;
   WithTargetBits(color.Format, [&](auto bits) {
-    WalkTriangle(t, tile, [&](int gx, int j, unsigned lanes) {
+    WalkTriangle(t, strip, [&](int gx, int j, unsigned lanes) {
       ShadeGroup<decltype(bits)::value>(w, gx, j, _mm_set1_ps(float(j - t.OriginY)), lanes,
                                         color.Pixels + size_t(j) * color.Pitch);
     });
     return 0;
   });
-  return true;
 }
 
 }  // namespace qm::raster::hal

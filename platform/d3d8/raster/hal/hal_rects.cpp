@@ -1,18 +1,20 @@
-// Kernels for the states the demo's fonts draw with, chosen once per draw: the atlas font's
-// texture-times-diffuse with alpha test and blending, the Dot3 font's lit texel times diffuse
-// (MODULATE or MODULATE2X, with its alpha variants) and its normal-map view. Each is the general
-// SIMD shader with the state's choices made at compile time; the arithmetic is the same.
+// Textured rectangles: flat-coloured, affine, point-sampled triangles whose texture maps along
+// the axes, above all the two halves of an axis-aligned rectangle drawn together, in the stage
+// combinations keyed by RectCombine (chosen once per draw): texture times diffuse, a DOTPRODUCT3
+// of texture and TFACTOR times diffuse (MODULATE or MODULATE2X, with its alpha variants), and the
+// texture itself; with alpha test and SRCALPHA / INVSRCALPHA blending. Each is the general SIMD
+// shader with the state's choices made at compile time; the arithmetic is the same.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
 #include "platform/d3d8/raster/hal/hal_draw.h"
-#include "platform/d3d8/raster/hal/hal_font_rows.h"
+#include "platform/d3d8/raster/hal/hal_rect_rows.h"
 #include "platform/d3d8/raster/hal/hal_simd.h"
 #include "platform/d3d8/raster/hal/hal_texel_fetch.h"
 #include "platform/d3d8/raster/hal/hal_walk.h"
-#include "platform/d3d8/raster/ref/ref_combiner.h"
+#include "platform/d3d8/raster/ref/ref_sampler.h"
 
 namespace qm::raster::hal {
 
@@ -28,7 +30,7 @@ bool IsPair(uint32_t a1, uint32_t a2, uint32_t x, uint32_t y) {
 bool TrimToTexels(const int32_t* col, int base, int lo, int hi, float pixelsPerTexel, int* first, int* last) {
   const int a = *first, b = *last;
   const bool up = col[a - base] <= col[b - base];
-  auto before = [&](int x) { return up ? col[x - base] < lo : col[x - base] > hi; };  // left of the ink
+  auto before = [&](int x) { return up ? col[x - base] < lo : col[x - base] > hi; };  // left of lo..hi
   auto after = [&](int x) { return up ? col[x - base] > hi : col[x - base] < lo; };   // right of it
   auto step = [&](int texels) { return int(float(texels) * pixelsPerTexel); };
   int g = std::clamp(a + step(up ? lo - col[a - base] : col[a - base] - hi), a, b + 1);
@@ -43,23 +45,22 @@ bool TrimToTexels(const int32_t* col, int base, int lo, int hi, float pixelsPerT
   return true;
 }
 
-template <Kernel K, uint32_t Format, bool Blend, int TargetBits>
-bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* other, const Rect& tile,
+template <RectCombine K, uint32_t Format, bool Blend, int TargetBits>
+bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* other, const Rect& strip,
          bool targetXOnes) {
   const TriangleSetup& t = tri.Setup;
   const SimdSampler& sm = d.SimdSamplers[0];
-  const DrawState& state = d.State;
   const SurfaceView& color = d.Target.Color;
   const PlaneV pu = LoadPlane(t.Tex[sm.TexSet][0]), pv = LoadPlane(t.Tex[sm.TexSet][1]);
   const Px diffuse = Splat(tri.Diffuse);
-  const Px tfactor = Dot3Operand(Splat(state.TextureFactor));
+  const Px tfactor = Dot3Operand(Splat(d.TextureFactor));
   const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
   const Px diffuseColor{_mm_andnot_si128(alphaLane, diffuse.Lo), _mm_andnot_si128(alphaLane, diffuse.Hi)};
-  const bool alphaTest = state.AlphaTestEnable;
-  const uint32_t alphaFunc = state.AlphaFunc;
-  const __m128i alphaRef = _mm_set1_epi32(int(state.AlphaRef & 0xFF));
-  const bool zeroKills = d.ZeroAlphaKills;
-  const bool zeroWrites = zeroKills && d.ZeroAlphaRewrites && !(color.Format == FormatX8R8G8B8 && targetXOnes);
+  const bool alphaTest = d.AlphaTest;
+  const uint32_t alphaFunc = d.AlphaFunc;
+  const __m128i alphaRef = _mm_set1_epi32(int(d.AlphaRef));
+  const bool zeroKills = d.Key.ZeroAlphaKills;
+  const bool zeroWrites = zeroKills && d.Key.ZeroAlphaRewrites && !(color.Format == FormatX8R8G8B8 && targetXOnes);
   const __m128i lane0123 = _mm_set_epi32(3, 2, 1, 0);
   const __m128 texW = _mm_set1_ps(float(sm.Width));
   const __m128i maskU = _mm_set1_epi32(sm.MaskU);
@@ -67,23 +68,23 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
   // Dot3, stage 1: colour = diffuse * dot, alpha = texture alpha * dot (or the texture alpha, or
   // the dot itself); one Mul8 does both when the alpha lane carries the texture's alpha, and
   // MODULATE2X doubles the lanes it applies to.
-  const int alphaMode = d.Dot3AlphaMode;
+  const int alphaMode = d.Key.Dot3AlphaMode;
   const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
   const __m128i doubled =
-      _mm_or_si128(d.Dot3Color2X ? _mm_andnot_si128(alphaLanes, _mm_set1_epi16(-1)) : _mm_setzero_si128(),
+      _mm_or_si128(d.Key.Dot3Color2X ? _mm_andnot_si128(alphaLanes, _mm_set1_epi16(-1)) : _mm_setzero_si128(),
                    alphaMode == 1 ? alphaLanes : _mm_setzero_si128());
-  const bool anyDoubled = d.Dot3Color2X || alphaMode == 1;
+  const bool anyDoubled = d.Key.Dot3Color2X || alphaMode == 1;
 
-  // Glyph quads map texels to pixels along the axes: v then depends on the row alone (one
-  // value for the whole row) and u on the column alone, so four neighbouring pixels usually read
-  // four neighbouring texels of one row, which one load fetches. u is still computed per pixel
-  // as the reference computes it.
+  // Textured rectangles usually map texels to pixels along the axes: v then depends on the row
+  // alone (one value for the whole row) and u on the column alone, so four neighbouring pixels
+  // usually read four neighbouring texels of one row, which one load fetches. u is still computed
+  // per pixel as the reference computes it.
   const bool axisAligned = t.Tex[sm.TexSet][0].Dy == 0.0f && t.Tex[sm.TexSet][1].Dx == 0.0f;
 
-  // A glyph quad (other set) is drawn in one pass per row when both triangles give every pixel
-  // of the pair's box the same texel: the texel index is then all that the pixel's value
-  // depends on (the colour is flat and equal), whichever triangle the reference takes it from.
-  // Otherwise nothing is drawn here and the triangles go one by one.
+  // A rectangle's two halves (other set) are drawn in one pass per row when both triangles give
+  // every pixel of the pair's box the same texel: the texel index is then all that the pixel's
+  // value depends on (the colour is flat and equal), whichever triangle the reference takes it
+  // from. Otherwise nothing is drawn here and the triangles go one by one.
   const bool otherAxisAligned =
       other && other->Setup.Tex[sm.TexSet][0].Dy == 0.0f && other->Setup.Tex[sm.TexSet][1].Dx == 0.0f;
   if (other && !(axisAligned && otherAxisAligned)) return false;
@@ -95,9 +96,9 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
     by0 = std::min(by0, o.MinY);
     by1 = std::max(by1, o.MaxY);
   }
-  const int x0 = std::max(bx0, tile.X1), x1 = std::min(bx1, tile.X2 - 1);
-  const int rowBase = std::max(by0, tile.Y1);
-  const int rowCount = std::min(by1, tile.Y2 - 1) - rowBase + 1;
+  const int x0 = std::max(bx0, strip.X1), x1 = std::min(bx1, strip.X2 - 1);
+  const int rowBase = std::max(by0, strip.Y1);
+  const int rowCount = std::min(by1, strip.Y2 - 1) - rowBase + 1;
 
   // With u's Dy zero, u (A + Dx * fx) + Dy * fy depends on the column alone: Dy * fy is a
   // signed zero, and adding it changes no floor. The texel column of every pixel column is then
@@ -142,7 +143,7 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
   };
   // Eight pixels a step where the processor can and the column table gives every texel (those
   // rows find their runs of neighbouring texels themselves).
-  const FontRowFn wideRow = TargetBits == 32 && colTable ? ChooseWideFontRow(K, Format, Blend) : nullptr;
+  const RectRowFn wideRow = TargetBits == 32 && colTable ? ChooseWideRectRow(K, Format, Blend) : nullptr;
   if (colTable) columns(t, colU, wideRow ? nullptr : colRun);
   if (rowTable) rows(t, rowV);
   if (other) {
@@ -160,7 +161,7 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
   // The column table's own rate, for the guesses of TrimToTexels (texel distances within one
   // row of the texture, far below 2^24: the float products are small integers plus a fraction).
   float pixelsPerTexel = 0.0f;
-  bool unitColumns = false;  // pixel column x reads texel column colU[0] + (x - colBase): the glyphs' case
+  bool unitColumns = false;  // pixel column x reads texel column colU[0] + (x - colBase): texels drawn one to one
   if (colTable) {
     const int run = std::abs(colU[colCount - 1] - colU[0]);
     if (run > 0 && run < (1 << 24)) pixelsPerTexel = float(colCount - 1) / float(run);
@@ -170,7 +171,7 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
     }
   }
 
-  FontRowParams wide;
+  RectRowParams wide;
   if (wideRow) {
     wide.ColU = colU;
     wide.ColBase = colBase;
@@ -178,12 +179,12 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
     wide.TargetWidth = color.Width;
     wide.XBits = color.Format == FormatX8R8G8B8;
     wide.Diffuse = tri.Diffuse;
-    wide.TextureFactor = state.TextureFactor;
-    wide.Dot3Color2X = d.Dot3Color2X;
-    wide.Dot3AlphaMode = d.Dot3AlphaMode;
+    wide.TextureFactor = d.TextureFactor;
+    wide.Dot3Color2X = d.Key.Dot3Color2X;
+    wide.Dot3AlphaMode = d.Key.Dot3AlphaMode;
     wide.AlphaTest = alphaTest;
     wide.AlphaFunc = alphaFunc;
-    wide.AlphaRef = state.AlphaRef;
+    wide.AlphaRef = d.AlphaRef;
     wide.ZeroKills = zeroKills;
     wide.ZeroWrites = zeroWrites;
   }
@@ -210,7 +211,7 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
       // u is monotonic along the row, so when the texels at both ends lie inside the texture
       // without wrapping, every pixel between reads a texel between them. Where a pixel whose
       // texel has alpha 0 leaves the target as it was, the row is cut to the pixels whose texels
-      // lie between its first and last inked texel (the row of a glyph's cell outside the ink
+      // lie between its first and last texel with alpha (a row whose texels all have alpha 0
       // draws nothing at all).
       int ua, ub;
       if (colTable) {
@@ -225,13 +226,13 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
       if (ua > ub) std::swap(ua, ub);
       truncates = ua >= 0 && ub < sm.Width;
       if (truncates && zeroKills && !zeroWrites) {
-        int inkFirst, inkLast;
-        if (!InkBounds<Format>(texRow, ua, ub, &inkFirst, &inkLast)) return;
+        int visibleFirst, visibleLast;
+        if (!VisibleBounds<Format>(texRow, ua, ub, &visibleFirst, &visibleLast)) return;
         if (unitColumns) {
-          // The ink lies between the texels of first and last, one texel per pixel.
-          last -= colU[last - colBase] - inkLast;
-          first += inkFirst - colU[first - colBase];
-        } else if (colTable && !TrimToTexels(colU, colBase, inkFirst, inkLast, pixelsPerTexel, &first, &last)) {
+          // The visible texels lie between those of first and last, one texel per pixel.
+          last -= colU[last - colBase] - visibleLast;
+          first += visibleFirst - colU[first - colBase];
+        } else if (colTable && !TrimToTexels(colU, colBase, visibleFirst, visibleLast, pixelsPerTexel, &first, &last)) {
           return;
         }
       }
@@ -285,9 +286,9 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
       }
 
       Px src;
-      if constexpr (K == Kernel::ModulateTexture) {
+      if constexpr (K == RectCombine::ModulateTexture) {
         src = Mul8(Widen(tex), diffuse);
-      } else if constexpr (K == Kernel::SelectTexture) {
+      } else if constexpr (K == RectCombine::SelectTexture) {
         src = Widen(tex);
       } else {
         const Px texel = Widen(tex);
@@ -319,17 +320,17 @@ bool Run(const DrawRecord& d, const TriangleRecord& tri, const TriangleRecord* o
     }
   };
   if (other) {
-    WalkRowsPair(t, other->Setup, tile, drawRow);
+    WalkRowsPair(t, other->Setup, strip, drawRow);
   } else {
-    WalkRows(t, tile, drawRow);
+    WalkRows(t, strip, drawRow);
   }
   return true;
 }
 
-using KernelFn = bool (*)(const DrawRecord&, const TriangleRecord&, const TriangleRecord*, const Rect&, bool);
+using RectFn = bool (*)(const DrawRecord&, const TriangleRecord&, const TriangleRecord*, const Rect&, bool);
 
-template <Kernel K, bool Blend, int TargetBits>
-KernelFn ForFormat(uint32_t format) {
+template <RectCombine K, bool Blend, int TargetBits>
+RectFn ForFormat(uint32_t format) {
   switch (format) {
     case FormatA8R8G8B8: return &Run<K, FormatA8R8G8B8, Blend, TargetBits>;
     case FormatX8R8G8B8: return &Run<K, FormatX8R8G8B8, Blend, TargetBits>;
@@ -337,77 +338,76 @@ KernelFn ForFormat(uint32_t format) {
   }
 }
 
-template <Kernel K, int TargetBits>
-KernelFn ForTexture(bool blend, uint32_t format) {
+template <RectCombine K, int TargetBits>
+RectFn ForTexture(bool blend, uint32_t format) {
   return blend ? ForFormat<K, true, TargetBits>(format) : ForFormat<K, false, TargetBits>(format);
 }
 
-template <Kernel K>
-KernelFn ForBlend(bool blend, uint32_t format, uint32_t target) {
+template <RectCombine K>
+RectFn ForBlend(bool blend, uint32_t format, uint32_t target) {
   return WithTargetBits(target, [&](auto bits) { return ForTexture<K, decltype(bits)::value>(blend, format); });
 }
 
 }  // namespace
 
-void ResolveKernel(DrawRecord* draw) {
+void ChooseRectKernel(DrawRecord* draw) {
   DrawRecord& d = *draw;
-  d.FastKernel = Kernel::None;
-  const DrawState& s = d.State;
-  if (!d.Simd || d.StageCount < 1 || !CanFetchWrapped(d.SimdSamplers[0]) || d.SimdSamplers[0].TexSet > 1) return;
+  d.Key.Rects = RectCombine::None;
+  if (d.Key.Path != Route::Triangles || d.StageCount < 1 || !CanFetchWrapped(d.SimdSamplers[0]) || d.SimdSamplers[0].TexSet > 1) return;
   if (d.Stages[0].TextureFrom != 0) return;
-  if (s.AlphaBlendEnable && !(d.SrcBlend == BlendSrcAlpha && d.DestBlend == BlendInvSrcAlpha)) return;
-  d.KernelBlend = s.AlphaBlendEnable;
+  if (d.Blend && !(d.SrcBlend == BlendSrcAlpha && d.DestBlend == BlendInvSrcAlpha)) return;
+  d.Key.RectBlend = d.Blend;
 
-  const SimdStage& s0 = d.Stages[0];
+  const ResolvedStage& s0 = d.Stages[0];
   if (d.StageCount == 1) {
     if (s0.ColorOp == TopModulate && IsPair(s0.ColorArg1, s0.ColorArg2, TaTexture, TaDiffuse) &&
         s0.AlphaOp == TopModulate && IsPair(s0.AlphaArg1, s0.AlphaArg2, TaTexture, TaDiffuse)) {
-      d.FastKernel = Kernel::ModulateTexture;
+      d.Key.Rects = RectCombine::ModulateTexture;
     }
     const bool colorTex = (s0.ColorOp == TopSelectArg1 && s0.ColorArg1 == TaTexture) ||
                           (s0.ColorOp == TopSelectArg2 && s0.ColorArg2 == TaTexture);
     const bool alphaTex = (s0.AlphaOp == TopSelectArg1 && s0.AlphaArg1 == TaTexture) ||
                           (s0.AlphaOp == TopSelectArg2 && s0.AlphaArg2 == TaTexture);
-    if (colorTex && alphaTex) d.FastKernel = Kernel::SelectTexture;
+    if (colorTex && alphaTex) d.Key.Rects = RectCombine::SelectTexture;
     return;
   }
   if (d.StageCount != 2) return;
-  const SimdStage& s1 = d.Stages[1];
+  const ResolvedStage& s1 = d.Stages[1];
   if (s0.ColorOp != TopDotProduct3 || !IsPair(s0.ColorArg1, s0.ColorArg2, TaTexture, TaTFactor)) return;
   if ((s1.ColorOp != TopModulate && s1.ColorOp != TopModulate2X) ||
       !IsPair(s1.ColorArg1, s1.ColorArg2, TaDiffuse, TaCurrent)) {
     return;
   }
-  d.Dot3Color2X = s1.ColorOp == TopModulate2X;
+  d.Key.Dot3Color2X = s1.ColorOp == TopModulate2X;
   const bool usesTexture = s1.TextureFrom == 0;  // the same sample as stage 0
   if ((s1.AlphaOp == TopModulate || s1.AlphaOp == TopModulate2X) &&
       IsPair(s1.AlphaArg1, s1.AlphaArg2, TaTexture, TaCurrent) && usesTexture) {
-    d.Dot3AlphaMode = s1.AlphaOp == TopModulate ? 0 : 1;
+    d.Key.Dot3AlphaMode = s1.AlphaOp == TopModulate ? 0 : 1;
   } else if (((s1.AlphaOp == TopSelectArg1 && s1.AlphaArg1 == TaTexture) ||
               (s1.AlphaOp == TopSelectArg2 && s1.AlphaArg2 == TaTexture)) && usesTexture) {
-    d.Dot3AlphaMode = 2;
-  } else if (s1.AlphaOp == 0 || (s1.AlphaOp == TopSelectArg1 && s1.AlphaArg1 == TaCurrent) ||
+    d.Key.Dot3AlphaMode = 2;
+  } else if (s1.AlphaOp == TopDisable || (s1.AlphaOp == TopSelectArg1 && s1.AlphaArg1 == TaCurrent) ||
              (s1.AlphaOp == TopSelectArg2 && s1.AlphaArg2 == TaCurrent)) {
-    d.Dot3AlphaMode = 3;
+    d.Key.Dot3AlphaMode = 3;
   } else {
     return;
   }
-  d.FastKernel = Kernel::Dot3;
+  d.Key.Rects = RectCombine::Dot3;
 }
 
 namespace {
 
 bool KernelDraws(const DrawRecord& d, const TriangleRecord& tri) {
-  return d.FastKernel != Kernel::None && tri.FlatDiffuse && !tri.Setup.Perspective && !tri.Linear[0];
+  return d.Key.Rects != RectCombine::None && tri.FlatDiffuse && !tri.Setup.Perspective && !tri.Linear[0];
 }
 
-KernelFn ChooseKernel(const DrawRecord& d) {
+RectFn ChooseKernel(const DrawRecord& d) {
   const uint32_t format = d.SimdSamplers[0].Format;
-  KernelFn fn = nullptr;
-  switch (d.FastKernel) {
-    case Kernel::ModulateTexture: fn = ForBlend<Kernel::ModulateTexture>(d.KernelBlend, format, d.Target.Color.Format); break;
-    case Kernel::SelectTexture: fn = ForBlend<Kernel::SelectTexture>(d.KernelBlend, format, d.Target.Color.Format); break;
-    case Kernel::Dot3: fn = ForBlend<Kernel::Dot3>(d.KernelBlend, format, d.Target.Color.Format); break;
+  RectFn fn = nullptr;
+  switch (d.Key.Rects) {
+    case RectCombine::ModulateTexture: fn = ForBlend<RectCombine::ModulateTexture>(d.Key.RectBlend, format, d.Target.Color.Format); break;
+    case RectCombine::SelectTexture: fn = ForBlend<RectCombine::SelectTexture>(d.Key.RectBlend, format, d.Target.Color.Format); break;
+    case RectCombine::Dot3: fn = ForBlend<RectCombine::Dot3>(d.Key.RectBlend, format, d.Target.Color.Format); break;
     default: break;
   }
   return fn;
@@ -415,17 +415,17 @@ KernelFn ChooseKernel(const DrawRecord& d) {
 
 }  // namespace
 
-bool DrawTriangleKernel(const DrawRecord& d, const TriangleRecord& tri, const Rect& tile, bool targetXOnes) {
+bool DrawTriangleRects(const DrawRecord& d, const TriangleRecord& tri, const Rect& strip, bool targetXOnes) {
   if (!KernelDraws(d, tri)) return false;
-  const KernelFn fn = ChooseKernel(d);
-  return fn && fn(d, tri, nullptr, tile, targetXOnes);
+  const RectFn fn = ChooseKernel(d);
+  return fn && fn(d, tri, nullptr, strip, targetXOnes);
 }
 
-bool DrawQuadKernel(const DrawRecord& d, const TriangleRecord& a, const TriangleRecord& b, const Rect& tile,
+bool DrawPairRects(const DrawRecord& d, const TriangleRecord& a, const TriangleRecord& b, const Rect& strip,
                     bool targetXOnes) {
-  if (!d.Simd || !KernelDraws(d, a) || !KernelDraws(d, b) || a.Diffuse != b.Diffuse) return false;
-  const KernelFn fn = ChooseKernel(d);
-  return fn && fn(d, a, &b, tile, targetXOnes);
+  if (!KernelDraws(d, a) || !KernelDraws(d, b) || a.Diffuse != b.Diffuse) return false;
+  const RectFn fn = ChooseKernel(d);
+  return fn && fn(d, a, &b, strip, targetXOnes);
 }
 
 }  // namespace qm::raster::hal
