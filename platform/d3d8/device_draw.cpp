@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -137,6 +138,28 @@ void Device::ResolveDrawState() {
   d.ZWriteEnable = rs[D3DRS_ZWRITEENABLE] != FALSE;
   d.DitherEnable = rs[D3DRS_DITHERENABLE] != FALSE;
   d.TextureFactor = rs[D3DRS_TEXTUREFACTOR];
+  d.BlendOperation = rs[D3DRS_BLENDOP];
+  d.ColorWriteEnable = rs[D3DRS_COLORWRITEENABLE];
+  d.ZBias = rs[D3DRS_ZBIAS];
+  d.StencilEnable = rs[D3DRS_STENCILENABLE] != FALSE;
+  d.StencilFail = rs[D3DRS_STENCILFAIL];
+  d.StencilZFail = rs[D3DRS_STENCILZFAIL];
+  d.StencilPass = rs[D3DRS_STENCILPASS];
+  d.StencilFunc = rs[D3DRS_STENCILFUNC];
+  d.StencilRef = rs[D3DRS_STENCILREF];
+  d.StencilMask = rs[D3DRS_STENCILMASK];
+  d.StencilWriteMask = rs[D3DRS_STENCILWRITEMASK];
+  d.SpecularEnable = rs[D3DRS_SPECULARENABLE] != FALSE;
+  d.FogEnable = rs[D3DRS_FOGENABLE] != FALSE;
+  d.FogColor = rs[D3DRS_FOGCOLOR];
+  d.FogTableMode = rs[D3DRS_FOGTABLEMODE];
+  d.FogStart = std::bit_cast<float>(rs[D3DRS_FOGSTART]);
+  d.FogEnd = std::bit_cast<float>(rs[D3DRS_FOGEND]);
+  d.FogDensity = std::bit_cast<float>(rs[D3DRS_FOGDENSITY]);
+  // Table fog reads the eye distance w under a perspective projection (fourth column not
+  // (0, 0, 0, 1)), the depth z otherwise.
+  const D3DMATRIX& proj = State.Transforms[1];
+  d.FogUsesW = proj._14 != 0.0f || proj._24 != 0.0f || proj._34 != 0.0f || proj._44 != 1.0f;
   d.ClipX0 = static_cast<int>(State.Viewport.X);
   d.ClipY0 = static_cast<int>(State.Viewport.Y);
   d.ClipX1 = static_cast<int>(State.Viewport.X + State.Viewport.Width);
@@ -150,6 +173,9 @@ void Device::ResolveDrawState() {
     s.AlphaOp = ts[D3DTSS_ALPHAOP];
     s.AlphaArg1 = ts[D3DTSS_ALPHAARG1];
     s.AlphaArg2 = ts[D3DTSS_ALPHAARG2];
+    s.ColorArg0 = ts[D3DTSS_COLORARG0];
+    s.AlphaArg0 = ts[D3DTSS_ALPHAARG0];
+    s.ResultArg = ts[D3DTSS_RESULTARG];
     // Only the first two coordinate sets reach the back end.
     s.TexCoordIndex = std::min<DWORD>(ts[D3DTSS_TEXCOORDINDEX] & 0xFFFF, 1);
     s.MinFilter = ts[D3DTSS_MINFILTER];
@@ -184,6 +210,7 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
   // The layout in locals: stores into the vertices could otherwise alias it, and it would be
   // read again for every vertex.
   const int diffuseAt = layout.DiffuseOffset;
+  const int specularAt = layout.SpecularOffset;
   const int texAt[2] = {layout.TexCoordOffset[0], layout.TexCoordOffset[1]};
   const bool texV[2] = {layout.TexCoordSize[0] >= 2, layout.TexCoordSize[1] >= 2};
   bool plain = true;
@@ -196,6 +223,9 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
     plain &= PositionIsPlain(position);
     if (diffuseAt >= 0) std::memcpy(&v.Diffuse, p + diffuseAt, 4);
     else v.Diffuse = 0xFFFFFFFF;
+    // Without a specular colour: black, and a fog factor of 1 (no fog).
+    if (specularAt >= 0) std::memcpy(&v.Specular, p + specularAt, 4);
+    else v.Specular = 0xFF000000;
     for (int s = 0; s < 2; ++s) {
       if (texAt[s] < 0) {
         v.Tex[s][0] = v.Tex[s][1] = 0.0f;

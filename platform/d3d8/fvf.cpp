@@ -6,6 +6,7 @@ bool DecodeFvf(DWORD fvf, FvfLayout* out) {
   if (fvf & (D3DFVF_RESERVED0 | D3DFVF_RESERVED2)) return false;
   FvfLayout l{};
   l.DiffuseOffset = -1;
+  l.SpecularOffset = -1;
   l.TexCoordOffset[0] = l.TexCoordOffset[1] = -1;
   UINT offset = 0;
   switch (fvf & D3DFVF_POSITION_MASK) {
@@ -27,7 +28,10 @@ bool DecodeFvf(DWORD fvf, FvfLayout* out) {
     l.DiffuseOffset = static_cast<int>(offset);
     offset += 4;
   }
-  if (fvf & D3DFVF_SPECULAR) offset += 4;
+  if (fvf & D3DFVF_SPECULAR) {
+    l.SpecularOffset = static_cast<int>(offset);
+    offset += 4;
+  }
   const DWORD sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
   if (sets > 8) return false;
   for (DWORD i = 0; i < sets; ++i) {

@@ -9,6 +9,7 @@ struct FvfLayout {
   UINT Size;             // bytes of one vertex
   bool Transformed;      // XYZRHW: screen position and reciprocal w
   int DiffuseOffset;     // -1: none
+  int SpecularOffset;    // -1: none
   int TexCoordOffset[2]; // the first two coordinate sets; -1: none
   int TexCoordSize[2];   // floats in each set (1 to 4)
 };
