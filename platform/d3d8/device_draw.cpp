@@ -123,6 +123,19 @@ HRESULT Device::Clear(DWORD count, CONST D3DRECT* rects, DWORD flags, D3DCOLOR c
 // Drawing
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// FLAT shading: the three vertices of a triangle take the diffuse colour and the specular rgb of
+// its first vertex; the specular alpha, the fog factor, stays each vertex's own.
+void TakeFlatColors(const qm::raster::Vertex first, qm::raster::Vertex* triangle) {
+  for (int k = 0; k < 3; ++k) {
+    triangle[k].Diffuse = first.Diffuse;
+    triangle[k].Specular = (triangle[k].Specular & 0xFF000000u) | (first.Specular & 0x00FFFFFFu);
+  }
+}
+
+}  // namespace
+
 void Device::ResolveDrawState() {
   const DWORD* rs = State.RenderStates;
   qm::raster::DrawState& d = Draw;
@@ -241,8 +254,13 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
     }
   }
 
-  // Strips and fans become lists, keeping every triangle's winding.
+  // Strips and fans become lists, keeping every triangle's winding; flat shading gives each
+  // triangle its first vertex's colours.
+  const bool flat = State.RenderStates[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
   size_t listed = count;
+  if (type == D3DPT_TRIANGLELIST && flat) {
+    for (size_t i = 0; i + 2 < count; i += 3) TakeFlatColors(Vertices[i], &Vertices[i]);
+  }
   if (type != D3DPT_TRIANGLELIST) {
     ClipScratch.clear();
     for (UINT i = 0; i < primitives; ++i) {
@@ -257,6 +275,8 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
       ClipScratch.push_back(Vertices[a]);
       ClipScratch.push_back(Vertices[b]);
       ClipScratch.push_back(Vertices[c]);
+      // The first vertex: i of a strip, i + 1 of a fan.
+      if (flat) TakeFlatColors(Vertices[type == D3DPT_TRIANGLEFAN ? i + 1 : i], &ClipScratch[ClipScratch.size() - 3]);
     }
     Vertices.swap(ClipScratch);
     listed = Vertices.size();
