@@ -134,6 +134,21 @@ void TakeFlatColors(const qm::raster::Vertex first, qm::raster::Vertex* triangle
   }
 }
 
+// WRAPn (U 1, V 2) for the coordinate sets 0 and 1 that reach the back end: a wrapped coordinate
+// goes the shorter way round between a triangle's vertices, as if 0 and 1 were one point, so
+// vertices 1 and 2 move by the whole number that brings them nearest to vertex 0.
+void WrapCoordinates(const DWORD (&wrap)[2], qm::raster::Vertex* triangle) {
+  for (int set = 0; set < 2; ++set) {
+    for (int c = 0; c < 2; ++c) {
+      if (!(wrap[set] & (1u << c))) continue;
+      for (int k = 1; k < 3; ++k) {
+        const float d = std::floor(triangle[0].Tex[set][c] - triangle[k].Tex[set][c] + 0.5f);
+        if (std::isfinite(d)) triangle[k].Tex[set][c] += d;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void Device::ResolveDrawState() {
@@ -280,6 +295,10 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
     }
     Vertices.swap(ClipScratch);
     listed = Vertices.size();
+  }
+  const DWORD wrap[2] = {State.RenderStates[D3DRS_WRAP0] & 3, State.RenderStates[D3DRS_WRAP1] & 3};
+  if (wrap[0] | wrap[1]) {
+    for (size_t i = 0; i + 2 < listed; i += 3) WrapCoordinates(wrap, &Vertices[i]);
   }
 
   // Positions far outside the target, or not numbers at all, are clipped or dropped here.

@@ -2,6 +2,8 @@
 // vertex fog), the stencil buffer of a D24S8 depth surface, and the caps that announce them.
 #include "device_fixture.h"
 
+#include <cstring>
+
 namespace qm::test {
 namespace {
 
@@ -124,6 +126,47 @@ TEST_P(PixelStatesTest, StencilMasksASecondDraw) {
   EXPECT_EQ(Pixel(5, 5), 0x00FF00u);
   EXPECT_EQ(Pixel(1, 1), 0x000000u);
   EXPECT_EQ(Pixel(6, 3), 0x000000u);
+}
+
+TEST_P(PixelStatesTest, WrapTakesTheShorterWayAcrossTheSeam) {
+  // Texels red, green, blue, white; u runs from 0.875 at the left to 0.125 at the right.
+  IDirect3DTexture8* texture = nullptr;
+  ASSERT_EQ(Device->CreateTexture(4, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+  D3DLOCKED_RECT lr;
+  ASSERT_EQ(texture->LockRect(0, &lr, nullptr, 0), D3D_OK);
+  const uint32_t texels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  std::memcpy(lr.pBits, texels, sizeof(texels));
+  ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+  ASSERT_EQ(Device->SetTexture(0, texture), D3D_OK);
+  ASSERT_EQ(Device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE), D3D_OK);
+  ASSERT_EQ(Device->SetVertexShader(FontFvf), D3D_OK);
+  const FontVertex tl{-0.5f, -0.5f, 0.5f, 1, 0xFFFFFFFF, 0.875f, 0.5f}, tr{7.5f, -0.5f, 0.5f, 1, 0xFFFFFFFF, 0.125f, 0.5f};
+  const FontVertex bl{-0.5f, 7.5f, 0.5f, 1, 0xFFFFFFFF, 0.875f, 0.5f}, br{7.5f, 7.5f, 0.5f, 1, 0xFFFFFFFF, 0.125f, 0.5f};
+  const FontVertex v[6] = {tl, tr, bl, br, bl, tr};
+  auto draw = [&] {
+    ASSERT_EQ(Device->BeginScene(), D3D_OK);
+    ASSERT_EQ(Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(FontVertex)), D3D_OK);
+    ASSERT_EQ(Device->EndScene(), D3D_OK);
+  };
+  // Without wrapping, pixel 3 samples u 0.547 (blue), pixel 5 u 0.359 and pixel 4 (in the lower
+  // triangle) u 0.453 (both green).
+  draw();
+  EXPECT_EQ(Pixel(3, 1), 0x0000FFu);
+  EXPECT_EQ(Pixel(5, 1), 0x00FF00u);
+  EXPECT_EQ(Pixel(4, 6), 0x00FF00u);
+  // WRAP0 U: u runs on from 0.875 through 1 to 1.125: pixel 3 0.984 (white), pixel 5 1.047 (red);
+  // the lower triangle runs from -0.125 to 0.125: pixel 4 0.016 (red).
+  ASSERT_EQ(Device->SetRenderState(D3DRS_WRAP0, D3DWRAP_U), D3D_OK);
+  draw();
+  EXPECT_EQ(Pixel(3, 1), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(5, 1), 0xFF0000u);
+  EXPECT_EQ(Pixel(4, 6), 0xFF0000u);
+  // WRAP0 V alone leaves u as it was.
+  ASSERT_EQ(Device->SetRenderState(D3DRS_WRAP0, D3DWRAP_V), D3D_OK);
+  draw();
+  EXPECT_EQ(Pixel(3, 1), 0x0000FFu);
+  ASSERT_EQ(Device->SetTexture(0, nullptr), D3D_OK);
+  texture->Release();
 }
 
 TEST_P(PixelStatesTest, CapsAnnounceThePixelStates) {
