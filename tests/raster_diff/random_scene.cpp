@@ -57,7 +57,8 @@ constexpr uint32_t kTextureFormats[] = {FormatA8R8G8B8, FormatX8R8G8B8, FormatR5
 constexpr uint32_t kDepthFormats[] = {FormatD16, FormatD24X8, FormatD24S8, FormatD32};
 constexpr uint32_t kOps[] = {TopDisable,    TopSelectArg1, TopSelectArg2, TopModulate,
                              TopModulate2X, TopModulate4X, TopAdd,        TopDotProduct3,
-                             TopModulate,   TopSelectArg1, 99};
+                             TopModulate,   TopSelectArg1, 99,            TopAddSigned,
+                             TopAddSigned2X, TopSubtract,  TopAddSmooth};
 constexpr uint32_t kArgSelectors[] = {TaDiffuse, TaCurrent, TaTexture, TaTFactor, TaSpecular, TaTemp,
                                       TaTexture, TaDiffuse, TaCurrent};
 

@@ -35,6 +35,8 @@ inline __m128i Mul8(__m128i a, __m128i b) {
 inline Px Mul8(const Px& a, const Px& b) { return {Mul8(a.Lo, b.Lo), Mul8(a.Hi, b.Hi)}; }
 
 inline __m128i Min255(__m128i v) { return _mm_min_epi16(v, _mm_set1_epi16(255)); }
+// Signed 16-bit lanes limited to 0..255.
+inline __m128i Clamp255(__m128i v) { return _mm_max_epi16(Min255(v), _mm_setzero_si128()); }
 
 // 255 - c on every channel (c in 0..255).
 inline Px Complement(const Px& p) {
@@ -180,6 +182,11 @@ inline __m128i CombineHalf(uint32_t op, __m128i a, __m128i b) {
     case TopModulate2X: return Min255(_mm_slli_epi16(Mul8(a, b), 1));
     case TopModulate4X: return Min255(_mm_slli_epi16(Mul8(a, b), 2));
     case TopAdd: return Min255(_mm_add_epi16(a, b));
+    case TopAddSigned: return Clamp255(_mm_sub_epi16(_mm_add_epi16(a, b), _mm_set1_epi16(128)));
+    case TopAddSigned2X:
+      return Clamp255(_mm_sub_epi16(_mm_slli_epi16(_mm_add_epi16(a, b), 1), _mm_set1_epi16(255)));
+    case TopSubtract: return _mm_subs_epu16(a, b);
+    case TopAddSmooth: return Min255(_mm_add_epi16(a, Mul8(b, _mm_sub_epi16(_mm_set1_epi16(255), a))));
     default: return a;
   }
 }
@@ -214,7 +221,7 @@ inline Px BlendFactor(uint32_t factor, const Px& src, const Px& dst) {
 // What the rules above carry out (DOTPRODUCT3 is in DotProduct3; TopDisable as an alpha op keeps
 // the current alpha). A new operation, argument or factor is added here and above together.
 inline bool SimdHasOp(uint32_t op) {
-  return (op >= TopSelectArg1 && op <= TopAdd) || op == TopDotProduct3;
+  return (op >= TopSelectArg1 && op <= TopAddSmooth) || op == TopDotProduct3;
 }
 inline bool SimdHasArg(uint32_t arg) {
   const uint32_t select = arg & TaSelectMask;
