@@ -58,7 +58,9 @@ constexpr uint32_t kDepthFormats[] = {FormatD16, FormatD24X8, FormatD24S8, Forma
 constexpr uint32_t kOps[] = {TopDisable,    TopSelectArg1, TopSelectArg2, TopModulate,
                              TopModulate2X, TopModulate4X, TopAdd,        TopDotProduct3,
                              TopModulate,   TopSelectArg1, 99,            TopAddSigned,
-                             TopAddSigned2X, TopSubtract,  TopAddSmooth};
+                             TopAddSigned2X, TopSubtract,  TopAddSmooth,  TopBlendDiffuseAlpha,
+                             TopBlendTextureAlpha, TopBlendFactorAlpha, TopBlendTextureAlphaPM,
+                             TopBlendCurrentAlpha};
 constexpr uint32_t kArgSelectors[] = {TaDiffuse, TaCurrent, TaTexture, TaTFactor, TaSpecular, TaTemp,
                                       TaTexture, TaDiffuse, TaCurrent};
 
