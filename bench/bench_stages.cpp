@@ -4,8 +4,7 @@
 // Stage 0 combines TEXTURE and DIFFUSE by the named operation for colour and alpha.
 //
 //   Stages/<Op>/REF       the reference back end
-//   Stages/<Op>/HAL/1     the fast one on one thread: ADDSIGNED, SUBTRACT and BLENDDIFFUSEALPHA
-//                         have SIMD rules, LERP goes through REF's pipeline
+//   Stages/<Op>/HAL/1     the fast one on one thread, by its SIMD rules
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -60,7 +60,7 @@ constexpr uint32_t kOps[] = {TopDisable,    TopSelectArg1, TopSelectArg2, TopMod
                              TopModulate,   TopSelectArg1, 99,            TopAddSigned,
                              TopAddSigned2X, TopSubtract,  TopAddSmooth,  TopBlendDiffuseAlpha,
                              TopBlendTextureAlpha, TopBlendFactorAlpha, TopBlendTextureAlphaPM,
-                             TopBlendCurrentAlpha};
+                             TopBlendCurrentAlpha, TopMultiplyAdd, TopLerp};
 constexpr uint32_t kArgSelectors[] = {TaDiffuse, TaCurrent, TaTexture, TaTFactor, TaSpecular, TaTemp,
                                       TaTexture, TaDiffuse, TaCurrent};
 

@@ -58,8 +58,10 @@ bool SimdDraws(const ResolvedDraw& d) {
     const ResolvedStage& st = d.Stages[s];
     if (st.ResultToTemp || st.PremodulateColor || st.PremodulateAlpha) return false;
     if (!SimdHasOp(st.ColorOp) || !SimdHasArg(st.ColorArg1) || !SimdHasArg(st.ColorArg2)) return false;
+    if (IsTriadic(st.ColorOp) && !SimdHasArg(st.ColorArg0)) return false;
     const bool alphaLive = st.ColorOp != TopDotProduct3 && st.AlphaOp != TopDisable;
     if (alphaLive && (!SimdHasOp(st.AlphaOp) || !SimdHasArg(st.AlphaArg1) || !SimdHasArg(st.AlphaArg2))) return false;
+    if (alphaLive && IsTriadic(st.AlphaOp) && !SimdHasArg(st.AlphaArg0)) return false;
   }
   return !d.Blend || (d.BlendOperation == BlendOpAdd && SimdHasFactor(d.SrcBlend) && SimdHasFactor(d.DestBlend));
 }

@@ -173,9 +173,9 @@ inline Px SelectArg(uint32_t arg, const Px& diffuse, const Px& current, const Px
   return c;
 }
 
-// ref::ApplyOp on one half; x holds the alpha the BLEND*ALPHA operations blend by (ref::BlendAlpha)
-// in every channel.
-inline __m128i CombineHalf(uint32_t op, __m128i a, __m128i b, __m128i x) {
+// ref::ApplyOp on one half; c holds ARG0 for MULTIPLYADD and LERP, or the alpha the BLEND*ALPHA
+// operations blend by (ref::BlendAlpha) in every channel.
+inline __m128i CombineHalf(uint32_t op, __m128i a, __m128i b, __m128i c) {
   const __m128i n255 = _mm_set1_epi16(255);
   switch (op) {
     case TopSelectArg1: return a;
@@ -191,14 +191,18 @@ inline __m128i CombineHalf(uint32_t op, __m128i a, __m128i b, __m128i x) {
     case TopBlendDiffuseAlpha:
     case TopBlendTextureAlpha:
     case TopBlendFactorAlpha:
-    case TopBlendCurrentAlpha: return Min255(_mm_add_epi16(Mul8(a, x), Mul8(b, _mm_sub_epi16(n255, x))));
-    case TopBlendTextureAlphaPM: return Min255(_mm_add_epi16(a, Mul8(b, _mm_sub_epi16(n255, x))));
+    case TopBlendCurrentAlpha:
+    case TopLerp: return Min255(_mm_add_epi16(Mul8(a, c), Mul8(b, _mm_sub_epi16(n255, c))));
+    case TopBlendTextureAlphaPM: return Min255(_mm_add_epi16(a, Mul8(b, _mm_sub_epi16(n255, c))));
+    case TopMultiplyAdd: return Min255(_mm_add_epi16(c, Mul8(a, b)));
     default: return a;
   }
 }
-inline Px Combine(uint32_t op, const Px& a, const Px& b, const Px& x) {
-  return {CombineHalf(op, a.Lo, b.Lo, x.Lo), CombineHalf(op, a.Hi, b.Hi, x.Hi)};
+inline Px Combine(uint32_t op, const Px& a, const Px& b, const Px& c) {
+  return {CombineHalf(op, a.Lo, b.Lo, c.Lo), CombineHalf(op, a.Hi, b.Hi, c.Hi)};
 }
+
+inline bool IsTriadic(uint32_t op) { return op == TopMultiplyAdd || op == TopLerp; }
 
 // ref::BlendAlpha, replicated into every channel (zeros for the other operations).
 inline Px BlendAlphaOf(uint32_t op, const Px& diffuse, const Px& current, const Px& texture, const Px& tfactor) {
@@ -239,7 +243,7 @@ inline Px BlendFactor(uint32_t factor, const Px& src, const Px& dst) {
 // What the rules above carry out (DOTPRODUCT3 is in DotProduct3; TopDisable as an alpha op keeps
 // the current alpha). A new operation, argument or factor is added here and above together.
 inline bool SimdHasOp(uint32_t op) {
-  return (op >= TopSelectArg1 && op <= TopBlendCurrentAlpha) || op == TopDotProduct3;
+  return (op >= TopSelectArg1 && op <= TopBlendCurrentAlpha) || (op >= TopDotProduct3 && op <= TopLerp);
 }
 inline bool SimdHasArg(uint32_t arg) {
   const uint32_t select = arg & TaSelectMask;
