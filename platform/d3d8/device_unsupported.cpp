@@ -44,12 +44,6 @@ HRESULT Device::UpdateTexture(IDirect3DBaseTexture8*, IDirect3DBaseTexture8*) {
 HRESULT Device::GetFrontBuffer(IDirect3DSurface8*) { return D3DERR_INVALIDCALL; }
 HRESULT Device::SetClipStatus(CONST D3DCLIPSTATUS8*) { return D3DERR_INVALIDCALL; }
 HRESULT Device::GetClipStatus(D3DCLIPSTATUS8*) { return D3DERR_INVALIDCALL; }
-HRESULT Device::ValidateDevice(DWORD* passes) {
-  // Every state combination the back ends accept draws in one pass.
-  if (!passes) return D3DERR_INVALIDCALL;
-  *passes = 1;
-  return D3D_OK;
-}
 HRESULT Device::GetInfo(DWORD, void*, DWORD) { return S_FALSE; }
 HRESULT Device::SetPaletteEntries(UINT, CONST PALETTEENTRY*) { return D3DERR_INVALIDCALL; }
 HRESULT Device::GetPaletteEntries(UINT, PALETTEENTRY*) { return D3DERR_INVALIDCALL; }

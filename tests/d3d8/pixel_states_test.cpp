@@ -169,6 +169,36 @@ TEST_P(PixelStatesTest, WrapTakesTheShorterWayAcrossTheSeam) {
   texture->Release();
 }
 
+TEST_P(PixelStatesTest, ValidateDeviceNamesWhatIsNotDrawn) {
+  struct Case {
+    const char* Name;
+    DWORD Stage;
+    D3DTEXTURESTAGESTATETYPE State;
+    DWORD Value;
+    HRESULT Expected;
+  } cases[] = {
+      {"LERP", 0, D3DTSS_COLOROP, D3DTOP_LERP, D3D_OK},
+      {"TEMP as the result", 0, D3DTSS_RESULTARG, D3DTA_TEMP, D3D_OK},
+      {"bump mapping", 0, D3DTSS_COLOROP, D3DTOP_BUMPENVMAP, D3DERR_UNSUPPORTEDCOLOROPERATION},
+      {"an unknown colour op", 0, D3DTSS_COLOROP, 40, D3DERR_UNSUPPORTEDCOLOROPERATION},
+      {"a colour-with-alpha op as the alpha op", 0, D3DTSS_ALPHAOP, D3DTOP_MODULATEALPHA_ADDCOLOR,
+       D3DERR_UNSUPPORTEDALPHAOPERATION},
+      {"an unknown argument", 0, D3DTSS_COLORARG2, 7, D3DERR_UNSUPPORTEDCOLORARG},
+      {"an unknown alpha argument", 0, D3DTSS_ALPHAARG0, 0x40, D3DERR_UNSUPPORTEDALPHAARG},
+      {"a stage after the chain ends", 2, D3DTSS_COLORARG1, 7, D3D_OK},
+  };
+  for (const Case& c : cases) {
+    DWORD before = 0;
+    ASSERT_EQ(Device->GetTextureStageState(c.Stage, c.State, &before), D3D_OK);
+    ASSERT_EQ(Device->SetTextureStageState(c.Stage, c.State, c.Value), D3D_OK);
+    DWORD passes = 7;
+    EXPECT_EQ(Device->ValidateDevice(&passes), c.Expected) << c.Name;
+    EXPECT_EQ(passes, c.Expected == D3D_OK ? 1u : 0u) << c.Name;
+    ASSERT_EQ(Device->SetTextureStageState(c.Stage, c.State, before), D3D_OK);
+  }
+  EXPECT_EQ(Device->ValidateDevice(nullptr), D3DERR_INVALIDCALL);
+}
+
 TEST_P(PixelStatesTest, CapsAnnounceThePixelStates) {
   D3DCAPS8 caps;
   ASSERT_EQ(Device->GetDeviceCaps(&caps), D3D_OK);
