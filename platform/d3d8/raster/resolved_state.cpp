@@ -125,7 +125,9 @@ bool ResolveDraw(const Target& target, const DrawState& state, ResolvedDraw* out
   // depth only for the depth test.
   d.SetupPlanes = PlaneRhw | PlaneColor | (d.DepthTest ? PlaneZ : 0u);
   for (int s = 0; s < d.StageCount; ++s) {
-    if (d.Stages[s].ReadsTexture && d.Stages[s].TexSet < 2) d.SetupPlanes |= PlaneTex0 << d.Stages[s].TexSet;
+    // A stage without a texture samples a constant: its coordinates are never read.
+    const ResolvedStage& st = d.Stages[s];
+    if (st.ReadsTexture && st.Sampler.HasTexture() && st.TexSet < 2) d.SetupPlanes |= PlaneTex0 << st.TexSet;
   }
   return true;
 }

@@ -253,17 +253,19 @@ inline bool WalkSmall(const TriangleSetup& t, int x0, int x1, int y0, int y1, Sh
   __m128i rowValue[3], groupStep[3], rowStep[3];
   for (int k = 0; k < 3; ++k) {
     const EdgeFunction& e = t.Edges[k];
-    const int64_t px0 = int64_t(gx0) * kSubpixel, px1 = int64_t(gx1 + 3) * kSubpixel;
-    const int64_t py0 = int64_t(y0) * kSubpixel, py1 = int64_t(y1) * kSubpixel;
-    for (int64_t v : {e.At(px0, py0), e.At(px1, py0), e.At(px0, py1), e.At(px1, py1)}) {
-      if (v >= kLimit || v < -kLimit) return false;
-    }
+    const int64_t start = e.At(int64_t(gx0) * kSubpixel, int64_t(y0) * kSubpixel);
+    const int64_t across = -e.Dy * kSubpixel, down = e.Dx * kSubpixel;  // one pixel right, one row down
+    const int64_t spanX = across * (gx1 + 3 - gx0), spanY = down * (y1 - y0);
+    const int64_t high = start + std::max<int64_t>(spanX, 0) + std::max<int64_t>(spanY, 0);
+    const int64_t low = start + std::min<int64_t>(spanX, 0) + std::min<int64_t>(spanY, 0);
+    if (high >= kLimit || low < -kLimit) return false;
     // The steps are taken modulo 2^32 (C++20 conversions and SSE2 additions wrap), so every value
     // reached inside the box is exact even where a step itself would not fit.
-    rowValue[k] = _mm_set_epi32(int32_t(e.At(px0 + 3 * kSubpixel, py0)), int32_t(e.At(px0 + 2 * kSubpixel, py0)),
-                                int32_t(e.At(px0 + kSubpixel, py0)), int32_t(e.At(px0, py0)));
-    groupStep[k] = _mm_set1_epi32(int32_t(-e.Dy * 4 * kSubpixel));
-    rowStep[k] = _mm_set1_epi32(int32_t(e.Dx * kSubpixel));
+    const int32_t s = int32_t(start), a = int32_t(across);
+    rowValue[k] = _mm_set_epi32(int32_t(uint32_t(s) + 3u * uint32_t(a)), int32_t(uint32_t(s) + 2u * uint32_t(a)),
+                                int32_t(uint32_t(s) + uint32_t(a)), s);
+    groupStep[k] = _mm_set1_epi32(int32_t(4u * uint32_t(a)));
+    rowStep[k] = _mm_set1_epi32(int32_t(down));
   }
   for (int j = y0; j <= y1; ++j) {
     __m128i e0 = rowValue[0], e1 = rowValue[1], e2 = rowValue[2];
