@@ -267,6 +267,30 @@ inline bool WalkSmall(const TriangleSetup& t, int x0, int x1, int y0, int y1, Sh
     groupStep[k] = _mm_set1_epi32(int32_t(4u * uint32_t(a)));
     rowStep[k] = _mm_set1_epi32(int32_t(down));
   }
+  if (gx1 - gx0 <= 4 && y1 - y0 < 8) {
+    // At most two groups by eight rows: the covered lanes gathered into one mask first, eight
+    // bits a row, then shaded group by group in the same order, with one loop that branches on
+    // the triangle's shape instead of one per row and group.
+    const unsigned edge0 = GroupLanes(gx0, x0, x1), edge1 = gx1 > gx0 ? GroupLanes(gx1, x0, x1) : 0u;
+    const unsigned inside = edge0 | (edge1 << 4);
+    uint64_t mask = 0;
+    for (int r = 0; r <= y1 - y0; ++r) {
+      const __m128i a = _mm_or_si128(_mm_or_si128(rowValue[0], rowValue[1]), rowValue[2]);
+      const __m128i b = _mm_or_si128(_mm_or_si128(_mm_add_epi32(rowValue[0], groupStep[0]),
+                                                  _mm_add_epi32(rowValue[1], groupStep[1])),
+                                     _mm_add_epi32(rowValue[2], groupStep[2]));
+      const unsigned bits = unsigned(_mm_movemask_ps(_mm_castsi128_ps(a))) |
+                            (unsigned(_mm_movemask_ps(_mm_castsi128_ps(b))) << 4);
+      mask |= uint64_t(~bits & inside) << (8 * r);
+      for (int k = 0; k < 3; ++k) rowValue[k] = _mm_add_epi32(rowValue[k], rowStep[k]);
+    }
+    while (mask) {
+      const int at = __builtin_ctzll(mask) & ~3;
+      shade(gx0 + (at & 4), y0 + (at >> 3), unsigned(mask >> at) & 0xFu);
+      mask &= ~(uint64_t(0xF) << at);
+    }
+    return true;
+  }
   for (int j = y0; j <= y1; ++j) {
     __m128i e0 = rowValue[0], e1 = rowValue[1], e2 = rowValue[2];
     for (int gx = gx0; gx <= gx1; gx += 4) {
