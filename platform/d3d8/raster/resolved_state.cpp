@@ -184,7 +184,9 @@ bool ResolveDraw(const Target& target, const DrawState& state, ResolvedDraw* out
   d.SetupPlanes = PlaneRhw | PlaneColor | (d.DepthTest || zFog ? PlaneZ : 0u) |
                   (readsSpecular || d.SpecularAdd || vertexFog ? PlaneSpecular : 0u);
   for (int s = 0; s < d.StageCount; ++s) {
-    if (d.Stages[s].ReadsTexture && d.Stages[s].TexSet < 2) d.SetupPlanes |= PlaneTex0 << d.Stages[s].TexSet;
+    // A stage without a texture samples a constant: its coordinates are never read.
+    const ResolvedStage& st = d.Stages[s];
+    if (st.ReadsTexture && st.Sampler.HasTexture() && st.TexSet < 2) d.SetupPlanes |= PlaneTex0 << st.TexSet;
   }
   return true;
 }

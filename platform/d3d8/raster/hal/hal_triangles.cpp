@@ -139,6 +139,7 @@ void ShadeGroup(const Walk& w, int gx, int j, __m128 fy, unsigned lanes, uint8_t
   bool sampled[8] = {};
   auto sample = [&](int s) {
     const SimdSampler& sm = d.SimdSamplers[s];
+    if (!sm.Pixels) return _mm_set1_epi32(int(0xFF000000u));  // no texture: no coordinates either
     __m128 u = _mm_setzero_ps(), v = _mm_setzero_ps();
     if (sm.TexSet < 2) {
       u = attribute(w.Tex[sm.TexSet][0]);

@@ -235,11 +235,91 @@ inline unsigned GroupLanes(int gx, int first, int last) {
   return lanes;
 }
 
+namespace walk_detail {
+
+// Small boxes: the three edge functions at the centres of each group's pixels, four lanes of
+// 32 bits, stepped by addition from one group and one row to the next. Worth it while a row is a
+// few groups; the interval walk's divisions cost more than testing a small box's empty groups.
+inline constexpr int kSmallGroups = 8, kSmallRows = 32;
+
+// Calls shade(gx, j, lanes) as WalkTriangle does, for the groups of x0..x1, y0..y1 (a box of at
+// most kSmallGroups groups by kSmallRows rows), and returns true; false (nothing called) when an
+// edge function leaves 32 bits somewhere in the box. E is linear, so its largest magnitude over
+// the box is at a corner: with the corners inside 32 bits, so is every value the steps reach.
+template <typename Shade>
+inline bool WalkSmall(const TriangleSetup& t, int x0, int x1, int y0, int y1, Shade&& shade) {
+  const int gx0 = x0 & ~3, gx1 = x1 & ~3;
+  constexpr int64_t kLimit = int64_t(1) << 31;
+  __m128i rowValue[3], groupStep[3], rowStep[3];
+  for (int k = 0; k < 3; ++k) {
+    const EdgeFunction& e = t.Edges[k];
+    const int64_t start = e.At(int64_t(gx0) * kSubpixel, int64_t(y0) * kSubpixel);
+    const int64_t across = -e.Dy * kSubpixel, down = e.Dx * kSubpixel;  // one pixel right, one row down
+    const int64_t spanX = across * (gx1 + 3 - gx0), spanY = down * (y1 - y0);
+    const int64_t high = start + std::max<int64_t>(spanX, 0) + std::max<int64_t>(spanY, 0);
+    const int64_t low = start + std::min<int64_t>(spanX, 0) + std::min<int64_t>(spanY, 0);
+    if (high >= kLimit || low < -kLimit) return false;
+    // The steps are taken modulo 2^32 (C++20 conversions and SSE2 additions wrap), so every value
+    // reached inside the box is exact even where a step itself would not fit.
+    const int32_t s = int32_t(start), a = int32_t(across);
+    rowValue[k] = _mm_set_epi32(int32_t(uint32_t(s) + 3u * uint32_t(a)), int32_t(uint32_t(s) + 2u * uint32_t(a)),
+                                int32_t(uint32_t(s) + uint32_t(a)), s);
+    groupStep[k] = _mm_set1_epi32(int32_t(4u * uint32_t(a)));
+    rowStep[k] = _mm_set1_epi32(int32_t(down));
+  }
+  if (gx1 - gx0 <= 4 && y1 - y0 < 8) {
+    // At most two groups by eight rows: the covered lanes gathered into one mask first, eight
+    // bits a row, then shaded group by group in the same order, with one loop that branches on
+    // the triangle's shape instead of one per row and group.
+    const unsigned edge0 = GroupLanes(gx0, x0, x1), edge1 = gx1 > gx0 ? GroupLanes(gx1, x0, x1) : 0u;
+    const unsigned inside = edge0 | (edge1 << 4);
+    uint64_t mask = 0;
+    for (int r = 0; r <= y1 - y0; ++r) {
+      const __m128i a = _mm_or_si128(_mm_or_si128(rowValue[0], rowValue[1]), rowValue[2]);
+      const __m128i b = _mm_or_si128(_mm_or_si128(_mm_add_epi32(rowValue[0], groupStep[0]),
+                                                  _mm_add_epi32(rowValue[1], groupStep[1])),
+                                     _mm_add_epi32(rowValue[2], groupStep[2]));
+      const unsigned bits = unsigned(_mm_movemask_ps(_mm_castsi128_ps(a))) |
+                            (unsigned(_mm_movemask_ps(_mm_castsi128_ps(b))) << 4);
+      mask |= uint64_t(~bits & inside) << (8 * r);
+      for (int k = 0; k < 3; ++k) rowValue[k] = _mm_add_epi32(rowValue[k], rowStep[k]);
+    }
+    while (mask) {
+      const int at = __builtin_ctzll(mask) & ~3;
+      shade(gx0 + (at & 4), y0 + (at >> 3), unsigned(mask >> at) & 0xFu);
+      mask &= ~(uint64_t(0xF) << at);
+    }
+    return true;
+  }
+  for (int j = y0; j <= y1; ++j) {
+    __m128i e0 = rowValue[0], e1 = rowValue[1], e2 = rowValue[2];
+    for (int gx = gx0; gx <= gx1; gx += 4) {
+      const __m128i outside = _mm_or_si128(_mm_or_si128(e0, e1), e2);  // a sign bit: some E < 0
+      const unsigned lanes = ~unsigned(_mm_movemask_ps(_mm_castsi128_ps(outside))) & GroupLanes(gx, x0, x1);
+      if (lanes) shade(gx, j, lanes);
+      e0 = _mm_add_epi32(e0, groupStep[0]);
+      e1 = _mm_add_epi32(e1, groupStep[1]);
+      e2 = _mm_add_epi32(e2, groupStep[2]);
+    }
+    for (int k = 0; k < 3; ++k) rowValue[k] = _mm_add_epi32(rowValue[k], rowStep[k]);
+  }
+  return true;
+}
+
+}  // namespace walk_detail
+
 // Calls shade(gx, j, lanes) for every group of pixels gx..gx+3 (gx a multiple of four) on row j
 // that has a covered pixel inside the strip and the triangle's box; lanes has bit k set for pixel
-// gx + k.
+// gx + k. Rows from top to bottom, groups from left to right.
 template <typename Shade>
 inline void WalkTriangle(const TriangleSetup& t, const Rect& strip, Shade&& shade) {
+  const int x0 = std::max(t.MinX, strip.X1), x1 = std::min(t.MaxX, strip.X2 - 1);
+  const int y0 = std::max(t.MinY, strip.Y1), y1 = std::min(t.MaxY, strip.Y2 - 1);
+  if (x0 > x1 || y0 > y1) return;
+  if ((x1 >> 2) - (x0 >> 2) < walk_detail::kSmallGroups && y1 - y0 < walk_detail::kSmallRows &&
+      walk_detail::WalkSmall(t, x0, x1, y0, y1, shade)) {
+    return;
+  }
   WalkRows(t, strip, [&](int j, int first, int last) {
     for (int gx = first & ~3; gx <= last; gx += 4) shade(gx, j, GroupLanes(gx, first, last));
   });
