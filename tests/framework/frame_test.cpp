@@ -220,6 +220,17 @@ TEST_F(Frames, NestedPausesFreezeOnceAndResumeAtZero) {
   EXPECT_TRUE(app->IsReady);
 }
 
+// A pause that ends once the device is gone (a failed re-creation, or after the shutdown) does
+// not make the application ready to draw.
+TEST_F(Frames, APauseEndingWithoutADeviceLeavesItNotReady) {
+  ASSERT_EQ(Start(), S_OK);
+  app->SetPaused(TRUE);
+  app->ShutdownEnvironment();
+  app->SetPaused(FALSE);
+  EXPECT_EQ(CD3DApplication::PauseCount, 0);
+  EXPECT_FALSE(app->IsReady);
+}
+
 TEST_F(Frames, PausingWhileStoppedLeavesTheClockAlone) {
   ASSERT_EQ(Start(), S_OK);
   Command(CommandGoStop);
