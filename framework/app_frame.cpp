@@ -155,8 +155,8 @@ void CD3DApplication::UpdateFrameStats(float now) {
 
 void CD3DApplication::SetPaused(BOOL pause) {
   PauseCount += pause ? 1 : -1;
-  // A pause that ends after the device has gone (the window closed from inside a modal phase)
-  // leaves the application not ready: there is nothing to draw with.
+  // Ready again only with a device: a pause that ends after a failed re-creation or after the
+  // shutdown (a sizing loop ended from inside the exit box) leaves nothing to draw with.
   IsReady = PauseCount == 0 && Device ? StoredTrue : FALSE;
   // Only the first level freezes and only the return to 0 resumes; stopped time stays frozen.
   if (pause && PauseCount == 1 && IsFrameMoving) FrameTimer(TimerFreeze);
