@@ -1,5 +1,5 @@
 // The scene program's frame at 1024 x 768, through IDirect3DDevice8 as the program draws it:
-// clear of colour and depth, the five lit, textured, fogged objects (about 12 000 triangles
+// clear of colour and depth, the five lit, textured, fogged objects (about 13 000 triangles
 // through the vertex stage), the help text and the statistics, and a read lock of the back
 // buffer that waits for every queued draw.
 //   SceneFrame/HAL/1   the HAL device drawing on one thread
