@@ -321,6 +321,9 @@ TEST_F(SceneTest, LifecycleResizeFullscreenDeviceChangeAndLossKeepTheSceneDrawn)
   EXPECT_EQ(app->Device, nullptr);
   EXPECT_EQ(app->HelpFont, nullptr);
   EXPECT_EQ(qm::seams::LiveObjectCount(), 0);
+  // The responder holds `wanted`, which ends with this test; the settle time is the default again.
+  qm::seams::ClearModalResponder();
+  qm::seams::SetSizeMoveSettleMilliseconds(250);
 }
 
 TEST_F(SceneTest, TheFontDialogReplacesTheHelpFont) {
