@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "platform/d3d8/test_seams.h"
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "bench/geometry_scene.h"
 #include "platform/d3d8/test_seams.h"
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 
 namespace {
 

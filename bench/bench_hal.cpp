@@ -8,6 +8,8 @@
 //   DemoFrame/REF               the reference device
 //   DemoFrame/HAL/1             the HAL device drawing on one thread
 //   DemoFrame/HAL/0             the HAL device with one worker per hardware thread
+//   DemoFrame/HAL/Auto          the HAL device with the worker count left to it, as the program
+//                               runs it (the calling thread alone for a frame of this size)
 //   DemoFrame/HAL/0/Paced       the same with an untimed millisecond between frames, in which
 //                               idle workers go to sleep (as between the program's frames)
 //   DemoFrame/HAL/1/Paced       one thread, paced likewise
@@ -44,13 +46,17 @@
 #include "platform/d3d8/raster/backend.h"
 #include "platform/d3d8/raster/hal/hal_backend.h"
 #include "platform/d3d8/test_seams.h"
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 #include "text/d3d_font.h"
 #include "text/d3d_font_dot3.h"
 
 namespace {
 
 using namespace qm::raster;
+
+// A worker count for the device frames: one per hardware thread, asked for explicitly (0 leaves
+// the choice to the back end).
+constexpr int kAllThreads = -1;
 
 constexpr int kWidth = 760, kHeight = 265, kAtlas = 1024, kSmallAtlas = 256;
 
@@ -291,7 +297,7 @@ class DeviceFrame {
   // workers: the HAL device's worker count (read when the device is made).
   DeviceFrame(D3DDEVTYPE type, int workers, UINT width, UINT height) {
     qm::bridge::OverrideWindowBridge(qm::bridge::HeadlessWindowBridge());
-    qm::seams::SetHalWorkerCount(workers);
+    qm::seams::SetHalWorkerCount(workers == kAllThreads ? hal::HardwareThreads() : workers);
     D3D = Direct3DCreate8(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS pp{};
     pp.BackBufferWidth = width;
@@ -397,10 +403,11 @@ const bool kDeviceRegistered = [] {
       {"DemoFrame/REF", D3DDEVTYPE_REF, 1, 760, 265, false},
       {"DemoFrame/HAL/1", D3DDEVTYPE_HAL, 1, 760, 265, false},
       {"DemoFrame/HAL/1/Paced", D3DDEVTYPE_HAL, 1, 760, 265, true},
-      {"DemoFrame/HAL/0", D3DDEVTYPE_HAL, 0, 760, 265, false},
-      {"DemoFrame/HAL/0/Paced", D3DDEVTYPE_HAL, 0, 760, 265, true},
+      {"DemoFrame/HAL/0", D3DDEVTYPE_HAL, kAllThreads, 760, 265, false},
+      {"DemoFrame/HAL/0/Paced", D3DDEVTYPE_HAL, kAllThreads, 760, 265, true},
+      {"DemoFrame/HAL/Auto", D3DDEVTYPE_HAL, 0, 760, 265, false},
       {"DemoFrame/HAL/1/1920x1080", D3DDEVTYPE_HAL, 1, 1920, 1080, false},
-      {"DemoFrame/HAL/0/LocksWait", D3DDEVTYPE_HAL, 0, 760, 265, false, true},
+      {"DemoFrame/HAL/0/LocksWait", D3DDEVTYPE_HAL, kAllThreads, 760, 265, false, true},
   };
   for (const Entry& e : kEntries) {
     benchmark::RegisterBenchmark(e.Name, [e](benchmark::State& st) {

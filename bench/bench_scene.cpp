@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "platform/d3d8/test_seams.h"
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 #include "samples/scene/scene_camera.h"
 #include "samples/scene/scene_renderer.h"
 #include "text/d3d_font.h"

@@ -13,7 +13,7 @@
 
 #include "platform/d3d8/formats.h"
 #include "platform/d3d8/texel_decode.h"
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 #include "text/atlas_texels.h"
 #include "text/dot3_height_field.h"
 #include "text/d3d_font.h"

@@ -24,6 +24,8 @@ endfunction()
 
 # The platform: the published Win32, Direct3D 8 and D3DX 8 headers, the resource records a
 # program's resource script fills, and the test seams a program's own headless tests use.
+# What the two platform libraries share (the window bridge), no header of it public.
+qm_install_library(qm_bridge NAME bridge FOLDER platform/bridge HEADERS)
 qm_install_library(qm_win32 NAME win32 FOLDER platform/win32 HEADERS
   windows.h windef.h winbase.h winuser.h wingdi.h winclock.h winnls.h wincursor.h commdlg.h resources.h
   test_seams.h clock_seams.h gdi_seams.h)

@@ -271,9 +271,9 @@ HRESULT CD3DApplication::AdjustWindowStyle() {
 HRESULT CD3DApplication::ShutdownEnvironment() {
   IsActive = FALSE;
   IsReady = FALSE;
-  if (Device) ReleaseDeviceAndResources();
-  // Also without a device (a re-creation that failed before the exit box): the Direct3D object
-  // would otherwise outlive the window.
-  ReleaseAndClear(D3DObject);
+  if (Device) {
+    ReleaseDeviceAndResources();
+    ReleaseAndClear(D3DObject);
+  }
   return TeardownScene();
 }

@@ -155,7 +155,9 @@ void CD3DApplication::UpdateFrameStats(float now) {
 
 void CD3DApplication::SetPaused(BOOL pause) {
   PauseCount += pause ? 1 : -1;
-  IsReady = PauseCount == 0 ? StoredTrue : FALSE;
+  // A pause that ends after the device has gone (the window closed from inside a modal phase)
+  // leaves the application not ready: there is nothing to draw with.
+  IsReady = PauseCount == 0 && Device ? StoredTrue : FALSE;
   // Only the first level freezes and only the return to 0 resumes; stopped time stays frozen.
   if (pause && PauseCount == 1 && IsFrameMoving) FrameTimer(TimerFreeze);
   if (PauseCount == 0 && IsFrameMoving) FrameTimer(TimerResume);

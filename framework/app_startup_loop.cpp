@@ -42,6 +42,9 @@ CD3DApplication::~CD3DApplication() {
   }
   // A window that outlives the object must not reach it through the window procedure.
   if (ActiveApplication == this) ActiveApplication = nullptr;
+  // A shutdown without a device (after a device re-creation failed) keeps the Direct3D object,
+  // since a caller further up may still be using it; nothing does once the object goes.
+  ReleaseAndClear(D3DObject);
 }
 
 // ---- Window procedure -----------------------------------------------------------------------

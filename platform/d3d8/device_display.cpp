@@ -4,7 +4,7 @@
 
 #include "platform/d3d8/surface.h"
 #include "platform/d3d8/swap_chain.h"
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 
 #include <algorithm>
 #include <chrono>

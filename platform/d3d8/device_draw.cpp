@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -114,6 +115,34 @@ HRESULT Device::Clear(DWORD count, CONST D3DRECT* rects, DWORD flags, D3DCOLOR c
 // Drawing
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// FLAT shading: the three vertices of a triangle take the diffuse colour and the specular rgb of
+// its first vertex; the specular alpha, the fog factor, stays each vertex's own.
+void TakeFlatColors(const qm::raster::Vertex first, qm::raster::Vertex* triangle) {
+  for (int k = 0; k < 3; ++k) {
+    triangle[k].Diffuse = first.Diffuse;
+    triangle[k].Specular = (triangle[k].Specular & 0xFF000000u) | (first.Specular & 0x00FFFFFFu);
+  }
+}
+
+// WRAPn (U 1, V 2) for the coordinate sets 0 and 1 that reach the back end: a wrapped coordinate
+// goes the shorter way round between a triangle's vertices, as if 0 and 1 were one point, so
+// vertices 1 and 2 move by the whole number that brings them nearest to vertex 0.
+void WrapCoordinates(const DWORD (&wrap)[2], qm::raster::Vertex* triangle) {
+  for (int set = 0; set < 2; ++set) {
+    for (int c = 0; c < 2; ++c) {
+      if (!(wrap[set] & (1u << c))) continue;
+      for (int k = 1; k < 3; ++k) {
+        const float d = std::floor(triangle[0].Tex[set][c] - triangle[k].Tex[set][c] + 0.5f);
+        if (std::isfinite(d)) triangle[k].Tex[set][c] += d;
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void Device::ResolveDrawState() {
   const DWORD* rs = State.RenderStates;
   qm::raster::DrawState& d = Draw;
@@ -129,6 +158,28 @@ void Device::ResolveDrawState() {
   d.ZWriteEnable = rs[D3DRS_ZWRITEENABLE] != FALSE;
   d.DitherEnable = rs[D3DRS_DITHERENABLE] != FALSE;
   d.TextureFactor = rs[D3DRS_TEXTUREFACTOR];
+  d.BlendOperation = rs[D3DRS_BLENDOP];
+  d.ColorWriteEnable = rs[D3DRS_COLORWRITEENABLE];
+  d.ZBias = rs[D3DRS_ZBIAS];
+  d.StencilEnable = rs[D3DRS_STENCILENABLE] != FALSE;
+  d.StencilFail = rs[D3DRS_STENCILFAIL];
+  d.StencilZFail = rs[D3DRS_STENCILZFAIL];
+  d.StencilPass = rs[D3DRS_STENCILPASS];
+  d.StencilFunc = rs[D3DRS_STENCILFUNC];
+  d.StencilRef = rs[D3DRS_STENCILREF];
+  d.StencilMask = rs[D3DRS_STENCILMASK];
+  d.StencilWriteMask = rs[D3DRS_STENCILWRITEMASK];
+  d.SpecularEnable = rs[D3DRS_SPECULARENABLE] != FALSE;
+  d.FogEnable = rs[D3DRS_FOGENABLE] != FALSE;
+  d.FogColor = rs[D3DRS_FOGCOLOR];
+  d.FogTableMode = rs[D3DRS_FOGTABLEMODE];
+  d.FogStart = std::bit_cast<float>(rs[D3DRS_FOGSTART]);
+  d.FogEnd = std::bit_cast<float>(rs[D3DRS_FOGEND]);
+  d.FogDensity = std::bit_cast<float>(rs[D3DRS_FOGDENSITY]);
+  // Table fog reads the eye distance w under a perspective projection (fourth column not
+  // (0, 0, 0, 1)), the depth z otherwise.
+  const D3DMATRIX& proj = State.Transforms[1];
+  d.FogUsesW = proj._14 != 0.0f || proj._24 != 0.0f || proj._34 != 0.0f || proj._44 != 1.0f;
   d.ClipX0 = static_cast<int>(State.Viewport.X);
   d.ClipY0 = static_cast<int>(State.Viewport.Y);
   d.ClipX1 = static_cast<int>(State.Viewport.X + State.Viewport.Width);
@@ -142,6 +193,9 @@ void Device::ResolveDrawState() {
     s.AlphaOp = ts[D3DTSS_ALPHAOP];
     s.AlphaArg1 = ts[D3DTSS_ALPHAARG1];
     s.AlphaArg2 = ts[D3DTSS_ALPHAARG2];
+    s.ColorArg0 = ts[D3DTSS_COLORARG0];
+    s.AlphaArg0 = ts[D3DTSS_ALPHAARG0];
+    s.ResultArg = ts[D3DTSS_RESULTARG];
     // Only the first two coordinate sets reach the back end.
     s.TexCoordIndex = std::min<DWORD>(ts[D3DTSS_TEXCOORDINDEX] & 0xFFFF, 1);
     s.MinFilter = ts[D3DTSS_MINFILTER];
@@ -165,6 +219,7 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
   // The layout in locals: stores into the vertices could otherwise alias it, and it would be
   // read again for every vertex.
   const int diffuseAt = layout.DiffuseOffset;
+  const int specularAt = layout.SpecularOffset;
   const int texAt[2] = {layout.TexCoordOffset[0], layout.TexCoordOffset[1]};
   const bool texV[2] = {layout.TexCoordSize[0] >= 2, layout.TexCoordSize[1] >= 2};
   bool plain = true;
@@ -177,6 +232,9 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
     plain &= PositionIsPlain(position);
     if (diffuseAt >= 0) std::memcpy(&v.Diffuse, p + diffuseAt, 4);
     else v.Diffuse = 0xFFFFFFFF;
+    // Without a specular colour: black, and a fog factor of 1 (no fog).
+    if (specularAt >= 0) std::memcpy(&v.Specular, p + specularAt, 4);
+    else v.Specular = 0xFF000000;
     for (int s = 0; s < 2; ++s) {
       if (texAt[s] < 0) {
         v.Tex[s][0] = v.Tex[s][1] = 0.0f;
@@ -193,19 +251,21 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
   }
 
   // Strips, fans and indexed draws become lists, keeping every triangle's winding. Flat
-  // shading gives each triangle the diffuse colour of its first vertex (vertex/primitive_assembly.h).
+  // shading gives each triangle the colours of its first vertex (vertex/primitive_assembly.h).
   size_t listed = count;
   const bool flat = State.RenderStates[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
   if (type != D3DPT_TRIANGLELIST || indices.Data || flat) {
     ClipScratch.clear();
     vertex::ForEachTriangle(type, primitives, indices, [&](uint32_t a, uint32_t b, uint32_t c, uint32_t first) {
-      for (uint32_t k : {a, b, c}) {
-        ClipScratch.push_back(Vertices[k]);
-        if (flat) ClipScratch.back().Diffuse = Vertices[first].Diffuse;
-      }
+      for (uint32_t k : {a, b, c}) ClipScratch.push_back(Vertices[k]);
+      if (flat) TakeFlatColors(Vertices[first], &ClipScratch[ClipScratch.size() - 3]);
     });
     Vertices.swap(ClipScratch);
     listed = 3ull * primitives;
+  }
+  const DWORD wrap[2] = {State.RenderStates[D3DRS_WRAP0] & 3, State.RenderStates[D3DRS_WRAP1] & 3};
+  if (wrap[0] | wrap[1]) {
+    for (size_t i = 0; i + 2 < listed; i += 3) WrapCoordinates(wrap, &Vertices[i]);
   }
 
   // Positions far outside the target, or not numbers at all, are clipped or dropped here.

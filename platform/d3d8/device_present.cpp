@@ -53,7 +53,12 @@ HRESULT Device::BuildSwapChain(const D3DPRESENT_PARAMETERS& params) {
     InFullscreen = false;
   }
   PresentWindow = window;
-  if (!params.Windowed && !InFullscreen) InFullscreen = Bridge()->EnterFullscreen(window, ScreenIndex());
+  // The window covers the screen in the new mode (again after a Reset that changed it).
+  if (!params.Windowed) {
+    const qm::bridge::DisplayMode mode{static_cast<int>(params.BackBufferWidth), static_cast<int>(params.BackBufferHeight),
+                                       DepthOfFormat(params.BackBufferFormat)};
+    InFullscreen = Bridge()->EnterFullscreen(window, ScreenIndex(), mode);
+  }
   return D3D_OK;
 }
 
@@ -167,8 +172,8 @@ BOOL Device::ShowCursor(BOOL show) {
   return was;
 }
 
-// The cursor position arrives in the window's client pixels; the window shows the back buffer
-// stretched (windowed) or scaled with black bars (fullscreen), so map it back into the buffer.
+// The cursor position arrives in the window's client pixels, which are the mode's while the
+// window covers a screen; map it into the back buffer where the window shows it.
 void Device::CompositeCursor() {
   if (!CursorShown || CursorPixels.empty()) return;
   const int bw = static_cast<int>(Params.BackBufferWidth);
@@ -178,16 +183,8 @@ void Device::CompositeCursor() {
     cw = bw;
     ch = bh;
   }
-  double px, py;
-  if (Params.Windowed) {
-    px = static_cast<double>(CursorX) * bw / cw;
-    py = static_cast<double>(CursorY) * bh / ch;
-  } else {
-    const double scale = std::min(static_cast<double>(cw) / bw, static_cast<double>(ch) / bh);
-    const double ox = (cw - bw * scale) / 2, oy = (ch - bh * scale) / 2;
-    px = (CursorX - ox) / scale;
-    py = (CursorY - oy) / scale;
-  }
+  int px = CursorX, py = CursorY;
+  qm::bridge::AreaToFrame(qm::bridge::FramePlacement(bw, bh, cw, ch, !Params.Windowed), bw, bh, &px, &py);
   const long left = static_cast<long>(px) - static_cast<long>(CursorHotX);
   const long top = static_cast<long>(py) - static_cast<long>(CursorHotY);
   for (UINT cy = 0; cy < CursorHeight; ++cy) {

@@ -34,7 +34,8 @@ HRESULT Device::CheckTextureArguments(D3DRESOURCETYPE type, UINT width, UINT hei
   if (!KnownPool(pool)) return D3DERR_INVALIDCALL;
   if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
   if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
-  if (FAILED(D3D->CheckDeviceFormat(AdapterIndex, DeviceType, DesktopFormat, usage, type, format)))
+  // The formats a texture may have do not depend on the display's format here.
+  if (FAILED(D3D->CheckDeviceFormat(AdapterIndex, DeviceType, D3DFMT_X8R8G8B8, usage, type, format)))
     return D3DERR_INVALIDCALL;
   // Block-compressed textures are whole blocks at the top level.
   const FormatInfo& info = *FindFormat(format);

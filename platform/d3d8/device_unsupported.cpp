@@ -6,12 +6,6 @@ namespace qm::d3d8 {
 
 HRESULT Device::SetClipStatus(CONST D3DCLIPSTATUS8*) { return D3DERR_INVALIDCALL; }
 HRESULT Device::GetClipStatus(D3DCLIPSTATUS8*) { return D3DERR_INVALIDCALL; }
-HRESULT Device::ValidateDevice(DWORD* passes) {
-  // Every state combination the back ends accept draws in one pass.
-  if (!passes) return D3DERR_INVALIDCALL;
-  *passes = 1;
-  return D3D_OK;
-}
 HRESULT Device::GetInfo(DWORD, void*, DWORD) { return S_FALSE; }
 HRESULT Device::CreateVertexShader(CONST DWORD*, CONST DWORD*, DWORD* handle, DWORD) {
   if (handle) *handle = 0;

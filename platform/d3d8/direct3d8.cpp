@@ -127,14 +127,22 @@ qm::bridge::ScreenInfo Direct3D8::CurrentScreen(UINT adapter) const {
   return screen;
 }
 
+D3DFORMAT Direct3D8::DesktopFormat(UINT adapter) const {
+  return FormatOfDepth(CurrentScreen(adapter).Depth);
+}
+
 HRESULT Direct3D8::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* out) {
   if (!IsAdapter(adapter) || !out) return D3DERR_INVALIDCALL;
-  // Fullscreen never changes the real mode, so the desktop mode is the screen as it is now.
+  // Fullscreen never changes the real mode, but it is emulated completely: while a fullscreen
+  // window covers the screen the bridge answers its mode, else the screen as it is now.
   const qm::bridge::ScreenInfo screen = CurrentScreen(adapter);
-  out->Width = static_cast<UINT>(screen.Width > 0 ? screen.Width : 0);
-  out->Height = static_cast<UINT>(screen.Height > 0 ? screen.Height : 0);
+  const bool emulated = screen.Current.Width > 0 && screen.Current.Height > 0;
+  const int width = emulated ? screen.Current.Width : screen.Width;
+  const int height = emulated ? screen.Current.Height : screen.Height;
+  out->Width = static_cast<UINT>(width > 0 ? width : 0);
+  out->Height = static_cast<UINT>(height > 0 ? height : 0);
   out->RefreshRate = RefreshOf(screen);
-  out->Format = DesktopFormat;
+  out->Format = FormatOfDepth(emulated ? screen.Current.Depth : screen.Depth);
   return D3D_OK;
 }
 
@@ -149,7 +157,8 @@ HRESULT Direct3D8::CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT disp
   if (!IsAdapter(adapter) || !IsKnownDeviceType(type)) return D3DERR_INVALIDCALL;
   if (windowed) {
     // A window shows the desktop as it is; the back buffer is converted at Present.
-    if (displayFormat != DesktopFormat) return D3DERR_NOTAVAILABLE;
+    const D3DFORMAT desktop = DesktopFormat(adapter);
+    if (displayFormat != desktop || !IsDisplayFormat(desktop)) return D3DERR_NOTAVAILABLE;
     return IsRenderTargetFormat(backBufferFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
   }
   if (!IsDisplayFormat(displayFormat)) return D3DERR_NOTAVAILABLE;
@@ -258,8 +267,8 @@ HRESULT Direct3D8::ValidatePresentParameters(UINT adapter, D3DDEVTYPE type, HWND
       if (p.BackBufferWidth == 0) p.BackBufferWidth = w > 0 ? static_cast<UINT>(w) : 1;
       if (p.BackBufferHeight == 0) p.BackBufferHeight = h > 0 ? static_cast<UINT>(h) : 1;
     }
-    if (p.BackBufferFormat == D3DFMT_UNKNOWN) p.BackBufferFormat = DesktopFormat;
-    if (FAILED(CheckDeviceType(adapter, type, DesktopFormat, p.BackBufferFormat, TRUE)))
+    if (p.BackBufferFormat == D3DFMT_UNKNOWN) p.BackBufferFormat = DesktopFormat(adapter);
+    if (FAILED(CheckDeviceType(adapter, type, DesktopFormat(adapter), p.BackBufferFormat, TRUE)))
       return D3DERR_INVALIDCALL;
   } else {
     if (p.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC) return D3DERR_INVALIDCALL;
@@ -281,7 +290,7 @@ HRESULT Direct3D8::ValidatePresentParameters(UINT adapter, D3DDEVTYPE type, HWND
                                         p.MultiSampleType)))
     return D3DERR_INVALIDCALL;
   if (p.EnableAutoDepthStencil) {
-    if (FAILED(CheckDepthStencilMatch(adapter, type, p.Windowed ? DesktopFormat : p.BackBufferFormat,
+    if (FAILED(CheckDepthStencilMatch(adapter, type, p.Windowed ? DesktopFormat(adapter) : p.BackBufferFormat,
                                       p.BackBufferFormat, p.AutoDepthStencilFormat)))
       return D3DERR_INVALIDCALL;
   }

@@ -5,7 +5,7 @@
 #include "platform/d3d8/guid_compare.h"
 #include "platform/d3d8/object_count.h"
 #include "platform/d3d8/raster/backend.h"
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 
 #include <d3d8.h>
 
@@ -73,6 +73,8 @@ class Direct3D8 final : public IDirect3D8 {
   const Adapter& AdapterAt(UINT adapter) const { return Adapters[adapter]; }
   // The adapter's screen as the bridge reports it now (the snapshot if the screen went away).
   qm::bridge::ScreenInfo CurrentScreen(UINT adapter) const;
+  // The real desktop's format (windowed devices show their frames on it).
+  D3DFORMAT DesktopFormat(UINT adapter) const;
   bool HasMode(UINT adapter, UINT width, UINT height, D3DFORMAT format) const;
   bool SupportsSamples(D3DDEVTYPE type, int count);
   // Checks the presentation parameters for a device of this type on this adapter; fills in the

@@ -14,7 +14,7 @@ constexpr FormatInfo Formats[] = {
     {D3DFMT_X8R8G8B8, 4, true, true, true, false, false, 1, 0, 0, true, true},
     {D3DFMT_A8R8G8B8, 4, false, true, true, false, false, 1, 0, 0, true, true},
     {D3DFMT_R5G6B5, 2, true, true, true, false, false, 1, 0, 0, true, true},
-    {D3DFMT_X1R5G5B5, 2, false, true, true, false, false, 1, 0, 0, true, true},
+    {D3DFMT_X1R5G5B5, 2, true, true, true, false, false, 1, 0, 0, true, true},
     {D3DFMT_A1R5G5B5, 2, false, false, true, false, false, 1, 0, 0, true, true},
     {D3DFMT_A4R4G4B4, 2, false, false, true, false, false, 1, 0, 0, true, true},
     {D3DFMT_R8G8B8, 3, false, false, true, false, false, 1, 0, 0, true, true},
@@ -71,6 +71,31 @@ size_t ChainSize(const FormatInfo& format, UINT width, UINT height, UINT depth, 
     depth = depth > 1 ? depth / 2 : 1;
   }
   return bytes;
+}
+
+}  // namespace qm::d3d8
+
+namespace qm::d3d8 {
+
+D3DFORMAT FormatOfDepth(int bitsPerPixel) {
+  switch (bitsPerPixel) {
+    case 0:
+    case 24:
+    case 32: return D3DFMT_X8R8G8B8;
+    case 16: return D3DFMT_R5G6B5;
+    case 15: return D3DFMT_X1R5G5B5;
+    case 8: return D3DFMT_P8;
+    default: return D3DFMT_UNKNOWN;
+  }
+}
+
+int DepthOfFormat(D3DFORMAT format) {
+  switch (format) {
+    case D3DFMT_R5G6B5: return 16;
+    case D3DFMT_X1R5G5B5: return 15;
+    case D3DFMT_P8: return 8;
+    default: return 32;
+  }
 }
 
 }  // namespace qm::d3d8

@@ -43,7 +43,11 @@ size_t SurfaceSize(const FormatInfo& format, UINT width, UINT height);
 // Bytes a chain of `levels` levels (each half the last, at least 1) takes, `depth` slices deep.
 size_t ChainSize(const FormatInfo& format, UINT width, UINT height, UINT depth, UINT levels);
 
-// The format of the desktop of every adapter.
-inline constexpr D3DFORMAT DesktopFormat = D3DFMT_X8R8G8B8;
+// The format of a display of this many bits per pixel: 24 and 32 bits are X8R8G8B8, 16 R5G6B5,
+// 15 X1R5G5B5; 8 bits are a palette (P8), which no device here draws to; any other depth is
+// UNKNOWN. An unknown depth (0) is taken as 32 bits.
+D3DFORMAT FormatOfDepth(int bitsPerPixel);
+// The bits per pixel of a display format (the way back, for the modes the devices make).
+int DepthOfFormat(D3DFORMAT format);
 
 }  // namespace qm::d3d8

@@ -1,6 +1,8 @@
 #include "platform/d3d8/guard_band.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qm::d3d8 {
 
@@ -22,7 +24,8 @@ uint32_t LerpColor(uint32_t a, uint32_t b, float wa, float wb, float inv) {
   for (int shift = 0; shift < 32; shift += 8) {
     const float ca = static_cast<float>((a >> shift) & 0xFF), cb = static_cast<float>((b >> shift) & 0xFF);
     float c = (ca * wa + cb * wb) * inv;
-    c = c < 0.0f ? 0.0f : (c > 255.0f ? 255.0f : c);
+    // Extreme weights can make 0 * infinity; such a channel is 0 (NaN fails the first test).
+    c = !(c >= 0.0f) ? 0.0f : (c > 255.0f ? 255.0f : c);
     out |= static_cast<uint32_t>(c + 0.5f) << shift;
   }
   return out;
@@ -43,13 +46,17 @@ Vertex Cut(const Vertex& a, const Vertex& b, double t) {
   v.X = band(lerp(a.X, b.X));
   v.Y = band(lerp(a.Y, b.Y));
   v.Z = static_cast<float>(lerp(a.Z, b.Z));
-  v.Rhw = static_cast<float>(lerp(a.Rhw, b.Rhw));
+  // Between two positive values, but a float may round it to 0: keep it positive.
+  v.Rhw = std::max(static_cast<float>(lerp(a.Rhw, b.Rhw)), std::numeric_limits<float>::min());
   const float tf = static_cast<float>(t);
   const float wa = a.Rhw * (1.0f - tf), wb = b.Rhw * tf;
   const float inv = 1.0f / v.Rhw;
   v.Diffuse = LerpColor(a.Diffuse, b.Diffuse, wa, wb, inv);
   for (int s = 0; s < 2; ++s)
-    for (int k = 0; k < 2; ++k) v.Tex[s][k] = (a.Tex[s][k] * wa + b.Tex[s][k] * wb) * inv;
+    for (int k = 0; k < 2; ++k) {
+      const float t = (a.Tex[s][k] * wa + b.Tex[s][k] * wb) * inv;
+      v.Tex[s][k] = std::isnan(t) ? 0.0f : std::clamp(t, -TexCoordLimit, TexCoordLimit);
+    }
   return v;
 }
 

@@ -24,12 +24,16 @@ int HeadlessBridge::ScreenCount() { return 1; }
 
 bool HeadlessBridge::GetScreen(int index, ScreenInfo* info) {
   if (index != 0 || !info) return false;
-  std::memset(info, 0, sizeof(*info));
+  *info = ScreenInfo{};
   std::strncpy(info->Description, "Headless display (virtual, no connector)",
                sizeof(info->Description) - 1);
   std::strncpy(info->DeviceName, "HEADLESS", sizeof(info->DeviceName) - 1);
   info->Width = ScreenWidth;
   info->Height = ScreenHeight;
+  info->Depth = 32;
+  info->Current = DisplayMode{ScreenWidth, ScreenHeight, 32};
+  for (const auto& [handle, w] : Windows)
+    if (w.Fullscreen && !w.Minimized) info->Current = w.Mode;
   info->RefreshRate = ScreenRefresh;
   info->LogicalDpiY = 96;
   return true;
@@ -51,16 +55,18 @@ bool HeadlessBridge::PresentFrame(HWND window, const FrameView& frame) {
   return true;
 }
 
-bool HeadlessBridge::EnterFullscreen(HWND window, int screen) {
+bool HeadlessBridge::EnterFullscreen(HWND window, int screen, const DisplayMode& mode) {
   Window* w = Find(window);
-  if (!w || screen != 0) return false;
+  if (!w || screen != 0 || mode.Width <= 0 || mode.Height <= 0) return false;
   if (!w->Fullscreen) {
     w->SavedWidth = w->ClientWidth;
     w->SavedHeight = w->ClientHeight;
   }
   w->Fullscreen = true;
-  w->ClientWidth = ScreenWidth;
-  w->ClientHeight = ScreenHeight;
+  w->Mode = mode;
+  // The window covers the emulated display: its client area is the mode.
+  w->ClientWidth = mode.Width;
+  w->ClientHeight = mode.Height;
   return true;
 }
 

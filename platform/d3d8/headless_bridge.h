@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/d3d8/test_seams.h"
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 
 #include <map>
 
@@ -14,7 +14,7 @@ class HeadlessBridge final : public WindowBridge {
   int ScreenCount() override;
   bool GetScreen(int index, ScreenInfo* info) override;
   bool PresentFrame(HWND window, const FrameView& frame) override;
-  bool EnterFullscreen(HWND window, int screen) override;
+  bool EnterFullscreen(HWND window, int screen, const DisplayMode& mode) override;
   void LeaveFullscreen(HWND window) override;
   bool IsWindowActive(HWND window) override;
   bool IsWindowMinimized(HWND window) override;
@@ -27,6 +27,7 @@ class HeadlessBridge final : public WindowBridge {
     int ClientWidth = 640, ClientHeight = 480;
     bool Active = true, Minimized = false;
     bool Fullscreen = false;
+    DisplayMode Mode;  // while fullscreen
     int SavedWidth = 0, SavedHeight = 0;
     qm::seams::PresentedFrame Last;
   };

@@ -1,7 +1,7 @@
 #include "platform/d3d8/swap_chain.h"
 
 #include "platform/d3d8/device.h"
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 
 #include <cstdio>
 #include <new>

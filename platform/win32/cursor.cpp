@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <optional>
 
+#include "internal/display_mode.h"
 #include "internal/gdi_icons.h"
 #include "internal/widgets.h"
 #include "internal/window_system.h"
@@ -83,7 +84,18 @@ BOOL ClipCursor(const RECT* rect) {
     clip.reset();
     return TRUE;
   }
-  clip = QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
+  QPoint first(rect->left, rect->top), last(rect->right - 1, rect->bottom - 1);
+  // A clip given in an emulated mode's coordinates holds on the real screen behind it.
+  if (QApplication::instance()) {
+    for (HWND h : AllWindows()) {
+      Window* w = FindWindowRecord(h);
+      if (!w || !EmulatesMode(*w) || !ModeRect(*w).contains(first)) continue;
+      first = ModeToReal(*w, first);
+      last = ModeToReal(*w, last);
+      break;
+    }
+  }
+  clip = QRect(first, last);
   if (QApplication::instance()) KeepCursorInsideClip(QCursor::pos());
   return TRUE;
 }
@@ -94,7 +106,8 @@ BOOL GetCursorPos(LPPOINT point) {
     *point = POINT{0, 0};
     return FALSE;
   }
-  const QPoint p = QCursor::pos();
+  QPoint p = QCursor::pos();
+  if (const Window* w = EmulatingWindowAt(p)) p = RealToMode(*w, p);
   *point = POINT{p.x(), p.y()};
   return TRUE;
 }
@@ -102,6 +115,13 @@ BOOL GetCursorPos(LPPOINT point) {
 BOOL SetCursorPos(int x, int y) {
   if (!QApplication::instance()) return FALSE;
   QPoint p(x, y);
+  for (HWND h : AllWindows()) {
+    const Window* w = FindWindowRecord(h);
+    if (w && EmulatesMode(*w) && ModeRect(*w).contains(p)) {
+      p = ModeToReal(*w, p);
+      break;
+    }
+  }
   if (clip) p = QPoint(std::clamp(x, clip->left(), clip->right()), std::clamp(y, clip->top(), clip->bottom()));
   QCursor::setPos(p);
   return TRUE;

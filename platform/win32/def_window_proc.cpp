@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstring>
 
+#include "internal/menu_bar.h"
 #include "internal/widgets.h"
 #include "internal/window_system.h"
 
@@ -124,7 +125,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
           SendMessageA(window, WM_CLOSE, 0, 0);
           return 0;
         case SC_KEYMENU:
-          if (topLevel) OpenMenuBar(*w, static_cast<int>(lParam));
+          if (topLevel) EnterMenuMode(*w, static_cast<int>(lParam));
           return 0;
         case SC_MINIMIZE:
           ShowWindow(window, SW_MINIMIZE);

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <array>
 
+#include "internal/menu_bar.h"
 #include "internal/qt_app.h"
 #include "internal/widgets.h"
 #include "internal/window_system.h"
@@ -137,6 +138,11 @@ void ReleaseAllKeys() {
 void TranslateKeyEvent(HWND window, QKeyEvent* event, bool press) {
   const int vk = VirtualKeyOf(event->key(), event->modifiers());
   if (vk == 0 || vk > 255) return;
+  if (MenuModeKey(window, event, press)) {
+    // The menu took it: for the program, nothing was typed (and Alt was not tapped alone).
+    if (press) altAloneSoFar = false;
+    return;
+  }
   const bool autoRepeat = event->isAutoRepeat();
   // Qt repeats a held key as release + press pairs; Win32 only repeats the press.
   if (!press && autoRepeat) return;

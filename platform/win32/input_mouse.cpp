@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include "internal/display_mode.h"
 #include "internal/widgets.h"
 #include "internal/window_system.h"
 
@@ -21,10 +22,20 @@ WPARAM KeyStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
   return state;
 }
 
-LPARAM ClientPoint(const QPointF& p) {
-  const int x = static_cast<int>(std::floor(p.x()));
-  const int y = static_cast<int>(std::floor(p.y()));
-  return MAKELPARAM(static_cast<SHORT>(x), static_cast<SHORT>(y));
+LPARAM PackPoint(const QPoint& p) { return MAKELPARAM(static_cast<SHORT>(p.x()), static_cast<SHORT>(p.y())); }
+
+// Client coordinates as the program sees them: the mode's while its window emulates one.
+LPARAM ClientPoint(HWND window, const QPointF& local, const QPointF& global) {
+  if (const Window* w = FindWindowRecord(window); w && EmulatesMode(*w))
+    return PackPoint(RealToMode(*w, global.toPoint()) - ModeRect(*w).topLeft());
+  return PackPoint(QPoint(static_cast<int>(std::floor(local.x())), static_cast<int>(std::floor(local.y()))));
+}
+
+// Screen coordinates as the program sees them.
+QPoint ScreenPoint(const QPointF& global) {
+  const QPoint real = global.toPoint();
+  if (const Window* w = EmulatingWindowAt(real)) return RealToMode(*w, real);
+  return real;
 }
 
 }  // namespace
@@ -36,7 +47,7 @@ void TranslateMouseEvent(HWND window, QMouseEvent* event, UINT message) {
   SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, message));
   if (!FindWindowRecord(window)) return;  // the cursor query may have closed it
   const WPARAM state = KeyStateOf(event->buttons(), event->modifiers());
-  const LPARAM point = ClientPoint(event->position());
+  const LPARAM point = ClientPoint(window, event->position(), event->globalPosition());
   if (message == WM_MOUSEMOVE) {
     PostMouseMove(window, state, point);
   } else {
@@ -49,9 +60,8 @@ void TranslateWheelEvent(HWND window, QWheelEvent* event) {
   if (delta == 0) return;
   const WPARAM state = KeyStateOf(event->buttons(), event->modifiers());
   // The wheel message carries screen coordinates.
-  const QPointF global = event->globalPosition();
   PostToQueue(window, WM_MOUSEWHEEL, (state & 0xFFFF) | (static_cast<WPARAM>(static_cast<WORD>(delta)) << 16),
-              MAKELPARAM(static_cast<SHORT>(global.x()), static_cast<SHORT>(global.y())));
+              PackPoint(ScreenPoint(event->globalPosition())));
 }
 
 }  // namespace qm::win32

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 
+#include "internal/menu_bar.h"
 #include "internal/modal.h"
 #include "internal/resource_registry.h"
 #include "internal/window_system.h"
@@ -111,19 +112,6 @@ void Fill(QMenu* qmenu, HMENU menu, const Chosen& chosen) {
   }
 }
 
-// The menu key's letter: the character after a single "&".
-int MnemonicOf(const std::string& text) {
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != '&') continue;
-    if (text[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return std::toupper(static_cast<unsigned char>(text[i + 1]));
-  }
-  return 0;
-}
-
 void Describe(HMENU menu, qm::seams::ModalRecord* record) {
   MenuRecord* r = Find(menu);
   if (!r) return;
@@ -165,21 +153,15 @@ void AttachMenuBar(Window& w, HMENU menu) {
   w.Menu = menu;
   if (menu && Find(menu)) {
     NoteMenuOwner(menu, w.Handle);
-    auto* bar = new QMenuBar(top);
-    bar->setNativeMenuBar(false);
-    bar->setFocusPolicy(Qt::NoFocus);
+    auto* bar = new MenuBarWidget(w.Handle, top);
     const HWND handle = w.Handle;
     auto post = [handle](UINT id) { PostToQueue(handle, WM_COMMAND, MAKEWPARAM(id, 0), 0); };
     for (const auto& item : Find(menu)->Items) {
       if (item.Sub) {
         QMenu* popup = bar->addMenu(TextOf(item));
         Fill(popup, item.Sub, post);
-        // The menu loop: the program pauses while a pop-up of the bar is open.
-        QObject::connect(popup, &QMenu::aboutToShow, [handle] {
-          SendMessageA(handle, WM_ENTERMENULOOP, FALSE, 0);
-          SendMessageA(handle, WM_INITMENU, 0, 0);
-        });
-        QObject::connect(popup, &QMenu::aboutToHide, [handle] { SendMessageA(handle, WM_EXITMENULOOP, FALSE, 0); });
+        // The menu loop: the program pauses while the menu holds the keyboard.
+        TrackBarPopup(handle, popup);
       } else if (!(item.Flags & MF_SEPARATOR)) {
         QAction* action = bar->addAction(TextOf(item));
         const UINT id = item.Id;
@@ -191,17 +173,6 @@ void AttachMenuBar(Window& w, HMENU menu) {
   }
   LayoutTopLevel(w);
   ReportGeometry(w, false);
-}
-
-void OpenMenuBar(Window& w, int letter) {
-  if (!w.MenuBar || w.MenuBar->isHidden() || !Find(w.Menu)) return;
-  const auto actions = w.MenuBar->actions();
-  if (actions.isEmpty()) return;
-  QAction* target = letter ? nullptr : actions.first();
-  const auto& items = Find(w.Menu)->Items;
-  for (size_t i = 0; letter && i < items.size() && i < static_cast<size_t>(actions.size()); ++i)
-    if (MnemonicOf(items[i].Text) == std::toupper(letter)) target = actions[static_cast<int>(i)];
-  if (target) w.MenuBar->setActiveAction(target);
 }
 
 }  // namespace qm::win32

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <deque>
 
+#include "internal/menu_bar.h"
 #include "internal/qt_app.h"
 #include "internal/window_system.h"
 
@@ -175,6 +176,8 @@ using namespace qm::win32;
 
 BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
   if (!msg) return FALSE;
+  // While a menu holds the keyboard the program's loop does not run (the menu's loop does).
+  WaitOutMenuLoop();
   ProcessQtEvents(false);
   return TakeFromQueue(msg, window, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
@@ -186,6 +189,7 @@ BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
     return -1;
   }
   for (;;) {
+    WaitOutMenuLoop();
     ProcessQtEvents(false);
     if (TakeFromQueue(msg, window, filterMin, filterMax, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
     if (!QCoreApplication::instance()) {

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QScreen>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -111,6 +112,12 @@ bool EnsureApplication() {
   if (refused) return false;
   if (!DisplayReachable()) {
     refused = true;
+    // Once, before whatever the program reports of it: which display was not there.
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display)
+      std::fprintf(stderr, "Could not open the display \"%s\" (DISPLAY).\n", display);
+    else
+      std::fprintf(stderr, "Could not open a display: DISPLAY is not set.\n");
     return false;
   }
   previousHandler = qInstallMessageHandler(FilterQtMessages);
@@ -121,6 +128,9 @@ bool EnsureApplication() {
   app->setQuitOnLastWindowClosed(false);
   const QString platformName = QGuiApplication::platformName();
   headless = platformName == QLatin1String("offscreen") || platformName == QLatin1String("minimal");
+  // Qt draws widgets on true-colour displays only: on a palette display (8 bits) a message box
+  // would stay blank, so modal phases report on standard error there as they do headless.
+  if (QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() < 15) headless = true;
   QObject::connect(app, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
     SetApplicationActive(state == Qt::ApplicationActive);
   });

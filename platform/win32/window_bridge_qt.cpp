@@ -9,10 +9,11 @@
 #include <cstring>
 #include <thread>
 
+#include "internal/display_mode.h"
 #include "internal/qt_app.h"
 #include "internal/widgets.h"
 #include "internal/window_system.h"
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 
 namespace qm::win32 {
 
@@ -33,6 +34,27 @@ void CopyText(char* out, size_t size, const QString& text) {
   out[n] = 0;
 }
 
+// Manufacturer, model and connector, as far as the screen tells them; where that leaves two
+// screens alike (virtual servers name every output the same), their number, size and place too.
+QString ScreenDescription(int index) {
+  const auto screens = QGuiApplication::screens();
+  auto named = [](const QScreen* screen) {
+    QStringList parts;
+    if (!screen->manufacturer().isEmpty()) parts << screen->manufacturer();
+    if (!screen->model().isEmpty()) parts << screen->model();
+    if (!screen->name().isEmpty()) parts << (parts.isEmpty() ? screen->name() : QStringLiteral("(%1)").arg(screen->name()));
+    return parts.join(QLatin1Char(' '));
+  };
+  const QScreen* screen = screens[index];
+  const QString name = named(screen);
+  bool alike = name.isEmpty();
+  for (int i = 0; i < screens.size() && !alike; ++i) alike = i != index && named(screens[i]) == name;
+  if (!alike) return name;
+  const QRect g = screen->geometry();
+  const QString where = QStringLiteral("Screen %1, %2 x %3 at %4, %5").arg(index + 1).arg(g.width()).arg(g.height()).arg(g.x()).arg(g.y());
+  return name.isEmpty() ? where : QStringLiteral("%1 (%2)").arg(name, where);
+}
+
 Window* TopLevel(HWND window) {
   Window* w = FindWindowRecord(window);
   return w && w->Kind == WindowKind::TopLevel && w->Widget ? w : nullptr;
@@ -46,20 +68,18 @@ class QtWindowBridge final : public qm::bridge::WindowBridge {
     QScreen* screen = ScreenAt(index);
     if (!screen || !info) return false;
     *info = qm::bridge::ScreenInfo{};
-    QStringList parts;
-    if (!screen->manufacturer().isEmpty()) parts << screen->manufacturer();
-    if (!screen->model().isEmpty()) parts << screen->model();
-    if (!screen->name().isEmpty()) parts << screen->name();
-    if (parts.isEmpty()) parts << QStringLiteral("Screen %1").arg(index + 1);
-    CopyText(info->Description, sizeof(info->Description), parts.join(QLatin1Char(' ')));
+    CopyText(info->Description, sizeof(info->Description), ScreenDescription(index));
     CopyText(info->DeviceName, sizeof(info->DeviceName), screen->name().isEmpty() ? QStringLiteral("DISPLAY%1").arg(index + 1) : screen->name());
     const QRect g = screen->geometry();
     info->X = g.x();
     info->Y = g.y();
     info->Width = g.width();
     info->Height = g.height();
+    info->Depth = screen->depth();
     info->RefreshRate = static_cast<int>(std::lround(screen->refreshRate()));
     info->LogicalDpiY = static_cast<int>(std::lround(screen->logicalDotsPerInchY()));
+    info->Current = qm::bridge::DisplayMode{g.width(), g.height(), info->Depth};
+    if (const Window* w = EmulatingWindowOn(screen)) info->Current = w->FullscreenMode;
     return true;
   }
 
@@ -84,29 +104,21 @@ class QtWindowBridge final : public qm::bridge::WindowBridge {
     return true;
   }
 
-  bool EnterFullscreen(HWND window, int screenIndex) override {
+  bool EnterFullscreen(HWND window, int screenIndex, const qm::bridge::DisplayMode& mode) override {
     Window* w = TopLevel(window);
     QScreen* screen = ScreenAt(screenIndex);
-    if (!w || !screen) return false;
+    if (!w || !screen || mode.Width <= 0 || mode.Height <= 0) return false;
     QWidget* top = w->Widget;
     if (!w->Fullscreen) {
       w->SavedGeometry = top->geometry();
       w->SavedMaximized = top->isMaximized();
+      w->SavedScreen = top->screen();
     }
     w->Fullscreen = true;
     w->FullscreenScreen = screenIndex;
-    NoteProgramGeometryChange(*w);
-    ApplyTopLevelStyle(*w);
-    const QRect g = screen->geometry();
-    top->setMinimumSize(0, 0);
-    top->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    top->setGeometry(g);
-    top->showFullScreen();
-    RequestGeometry(*w, g);  // also where the window manager ignores the request, or there is none
-    top->raise();
-    top->activateWindow();
-    LayoutTopLevel(*w);
-    ReportGeometry(*w, false);
+    w->FullscreenMode = mode;
+    CoverScreen(*w);
+    if (w->Client) NoteFocus(window, true);
     return true;
   }
 
@@ -115,7 +127,11 @@ class QtWindowBridge final : public qm::bridge::WindowBridge {
     if (!w || !w->Fullscreen) return;
     QWidget* top = w->Widget;
     w->Fullscreen = false;
+    // The last fullscreen frame does not belong in the window: it stays black until the first
+    // windowed frame arrives.
+    w->Frame = QImage();
     NoteProgramGeometryChange(*w);
+    PutOnScreen(*top, w->SavedScreen);
     top->showNormal();
     ApplyTopLevelStyle(*w);
     RequestGeometry(*w, w->SavedGeometry);
@@ -179,7 +195,7 @@ class NoDisplayBridge final : public qm::bridge::WindowBridge {
   int ScreenCount() override { return 0; }
   bool GetScreen(int, qm::bridge::ScreenInfo*) override { return false; }
   bool PresentFrame(HWND, const qm::bridge::FrameView&) override { return false; }
-  bool EnterFullscreen(HWND, int) override { return false; }
+  bool EnterFullscreen(HWND, int, const qm::bridge::DisplayMode&) override { return false; }
   void LeaveFullscreen(HWND) override {}
   bool IsWindowActive(HWND) override { return false; }
   bool IsWindowMinimized(HWND) override { return false; }

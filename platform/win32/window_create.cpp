@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <cstring>
 
+#include "internal/menu_bar.h"
 #include "internal/qt_app.h"
 #include "internal/widgets.h"
 #include "internal/window_system.h"
@@ -32,7 +33,13 @@ void SetApplicationActive(bool active) {
   applicationActive = active;
   // Keys held when another application took over are released there, not here; as on Win32,
   // nothing counts as held any more once the application has lost the activation.
-  if (!active) ReleaseAllKeys();
+  if (!active) {
+    ReleaseAllKeys();
+    LeaveMenuMode();
+    MinimiseCoveringWindows();
+  } else {
+    CoverScreensOfActiveProgram();
+  }
   for (HWND h : AllWindows()) {
     Window* w = FindWindowRecord(h);
     if (w && w->Kind != WindowKind::Control && !w->Destroying)

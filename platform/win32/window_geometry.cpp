@@ -11,11 +11,13 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 
+#include "internal/display_mode.h"
 #include "internal/qt_app.h"
 #include "internal/widgets.h"
 #include "internal/window_system.h"
@@ -197,24 +199,25 @@ void ApplyTopLevelStyle(Window& w) {
     if (w.Style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
     if (w.Style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
   }
-  if ((w.ExStyle & WS_EX_TOPMOST) || w.Fullscreen) flags |= Qt::WindowStaysOnTopHint;
+  // Covering a screen needs no stacking hint of its own: the window manager keeps a fullscreen
+  // window above the others while it is active, and it is minimised when it is not.
+  if (w.ExStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
   if (top->windowFlags() != flags) {
     NoteProgramGeometryChange(w);
-    const bool visible = top->isVisible();
-    const Qt::WindowStates states = top->windowState();
-    const QRect geometry = top->geometry();
-    const bool placed = top->testAttribute(Qt::WA_Moved);
-    top->setWindowFlags(flags);  // hides the window
-    // The native window has been replaced: releases of keys held until now went to the old one.
-    ReleaseAllKeys();
-    // A window not placed yet stays for the window manager to place (CW_USEDEFAULT).
-    if (placed || visible)
-      top->setGeometry(geometry);
-    else
-      top->resize(geometry.size());
-    if (visible) {
-      top->setWindowState(states);
-      top->show();
+    if (QWindow* native = top->windowHandle()) {
+      // One native window for the whole run: the new flags are given to the window that exists
+      // (Qt's own way would make a new one and lose what the window manager knew of the old).
+      top->overrideWindowFlags(flags);
+      native->setFlags(flags);
+    } else {
+      const QRect geometry = top->geometry();
+      const bool placed = top->testAttribute(Qt::WA_Moved);
+      top->setWindowFlags(flags);
+      // A window not placed yet stays for the window manager to place (CW_USEDEFAULT).
+      if (placed)
+        top->setGeometry(geometry);
+      else
+        top->resize(geometry.size());
     }
   }
   // Another frame makes another minimum: a live window's procedure is asked again (creation asks
@@ -330,7 +333,11 @@ BOOL GetClientRect(HWND window, LPRECT rect) {
   if (!w || !rect) return FALSE;
   *rect = RECT{0, 0, 0, 0};
   if (!w->Widget) return TRUE;
-  if (w->Kind == WindowKind::TopLevel) {
+  if (EmulatesMode(*w)) {
+    // The window covers the emulated display.
+    rect->right = w->FullscreenMode.Width;
+    rect->bottom = w->FullscreenMode.Height;
+  } else if (w->Kind == WindowKind::TopLevel) {
     const int bar = MenuBarShown(*w) ? MenuBarHeight() : 0;
     rect->right = w->Widget->width();
     rect->bottom = std::max(0, w->Widget->height() - bar);
@@ -352,6 +359,11 @@ BOOL GetWindowRect(HWND window, LPRECT rect) {
     *rect = RECT{origin.x(), origin.y(), origin.x() + widget->width(), origin.y() + widget->height()};
     return TRUE;
   }
+  if (EmulatesMode(*w)) {
+    const QRect mode = ModeRect(*w);
+    *rect = RECT{mode.left(), mode.top(), mode.left() + mode.width(), mode.top() + mode.height()};
+    return TRUE;
+  }
   const QMargins m = FrameMarginsFor(*w);
   const QRect inner = widget->geometry();
   *rect = RECT{inner.left() - m.left(), inner.top() - m.top(), inner.left() + inner.width() + m.right(),
@@ -364,7 +376,7 @@ BOOL ClientToScreen(HWND window, LPPOINT point) {
   if (!w || !point) return FALSE;
   QWidget* origin = w->Client ? static_cast<QWidget*>(w->Client.data()) : w->Widget.data();
   if (!origin) return FALSE;
-  const QPoint p = origin->mapToGlobal(QPoint(0, 0));
+  const QPoint p = EmulatesMode(*w) ? ModeRect(*w).topLeft() : origin->mapToGlobal(QPoint(0, 0));
   point->x = Saturated(int64_t(point->x) + p.x());
   point->y = Saturated(int64_t(point->y) + p.y());
   return TRUE;

@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 
+#include "internal/menu_bar.h"
 #include "internal/widgets.h"
 #include "internal/window_system.h"
 
@@ -78,6 +80,8 @@ void TopLevelWidget::changeEvent(QEvent* event) {
     if (isMinimized()) w->Style |= WS_MINIMIZE; else w->Style &= ~static_cast<DWORD>(WS_MINIMIZE);
     if (isMaximized()) w->Style |= WS_MAXIMIZE; else w->Style &= ~static_cast<DWORD>(WS_MAXIMIZE);
     if (!isMinimized()) w->NeedsPaint = true;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if ((change->oldState() & Qt::WindowMinimized) && !isMinimized()) RecoverScreenAfterRestore(*w);
     ReportGeometry(*w, false);
   }
 }
@@ -126,19 +130,19 @@ void ClientWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   Window* w = FindWindowRecord(window_);
   if (!w || w->Frame.isNull()) {
-    painter.fillRect(rect(), Qt::black);
+    // Nothing presented (or a frame of another mode): the class's background, as an erase would.
+    QColor background = Qt::black;
+    LOGBRUSH brush{};
+    if (w && w->Class && w->Class->Record.hbrBackground &&
+        GetObjectA(w->Class->Record.hbrBackground, sizeof brush, &brush) == int(sizeof brush) && brush.lbStyle == BS_SOLID)
+      background = QColor(GetRValue(brush.lbColor), GetGValue(brush.lbColor), GetBValue(brush.lbColor));
+    painter.fillRect(rect(), background);
     return;
   }
   const QImage& frame = w->Frame;
-  if (!w->Fullscreen) {
-    // Windowed: the back buffer is stretched over the client area.
-    painter.drawImage(rect(), frame);
-    return;
-  }
-  // Covering a screen: scaled with the aspect ratio kept, black bars around.
-  painter.fillRect(rect(), Qt::black);
-  QSize fitted = frame.size().scaled(size(), Qt::KeepAspectRatio);
-  QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+  const qm::bridge::Placement p = qm::bridge::FramePlacement(frame.width(), frame.height(), width(), height(), w->Fullscreen);
+  const QRect target(p.X, p.Y, p.Width, p.Height);
+  if (target != rect()) painter.fillRect(rect(), Qt::black);
   painter.drawImage(target, frame);
 }
 
@@ -156,6 +160,7 @@ static UINT ButtonMessage(Qt::MouseButton button, bool down) {
 }
 
 void ClientWidget::mousePressEvent(QMouseEvent* event) {
+  LeaveMenuMode();  // a click elsewhere ends the highlighted bar
   if (UINT m = ButtonMessage(event->button(), true)) TranslateMouseEvent(window_, event, m);
 }
 

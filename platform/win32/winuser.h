@@ -754,4 +754,9 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 HCURSOR SetCursor(HCURSOR cursor);
 BOOL ClipCursor(const RECT* rect);
 BOOL GetCursorPos(LPPOINT point);
+
+// System metrics: the primary display's size (a fullscreen mode's while one is emulated).
+#define SM_CXSCREEN 0
+#define SM_CYSCREEN 1
+int GetSystemMetrics(int index);
 BOOL SetCursorPos(int x, int y);

@@ -4,7 +4,7 @@
 
 #include "platform/d3d8/test_seams.h"
 #include "platform/d3d8/raster/backend.h"
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 
 #include <d3d8.h>
 #include <gtest/gtest.h>

@@ -111,7 +111,7 @@ TEST_F(PresentTest, TheCursorIsCompositedAtItsHotSpot) {
   EXPECT_EQ(Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 }
 
-TEST_F(PresentTest, FullscreenCursorPositionsAreScreenPixelsMappedIntoTheBackBuffer) {
+TEST_F(PresentTest, FullscreenCursorPositionsAreTheModesPixels) {
   const HWND window = FakeWindow(11);
   D3DPRESENT_PARAMETERS pp;
   IDirect3DDevice8* device = MakeFullscreen(D3D, window, &pp);  // 640x480 on a 1920x1080 screen
@@ -126,8 +126,9 @@ TEST_F(PresentTest, FullscreenCursorPositionsAreScreenPixelsMappedIntoTheBackBuf
   image->Release();
   device->ShowCursor(TRUE);
   ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
-  // The back buffer is shown 2.25 times larger with 240-pixel bars left and right.
-  device->SetCursorPosition(240 + 225, 9 * 50 / 4 + 1, 0);
+  // The window system answers in the emulated mode's coordinates, whatever the scaling to the
+  // real screen: a client position is a back-buffer pixel.
+  device->SetCursorPosition(100, 50, 0);
   ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   qm::seams::PresentedFrame frame;
   ASSERT_TRUE(qm::seams::LastPresentedFrame(window, &frame));
@@ -158,8 +159,11 @@ TEST_F(PresentTest, FullscreenCoversTheScreenAndIsLostWithActivation) {
   D3DDISPLAYMODE mode;
   ASSERT_EQ(device->GetDisplayMode(&mode), D3D_OK);
   EXPECT_EQ(mode.Width, 640u);
+  // The real display mode never changes, but the program sees the emulated one.
   ASSERT_EQ(D3D->GetAdapterDisplayMode(0, &mode), D3D_OK);
-  EXPECT_EQ(mode.Width, 1920u);  // the real display mode never changes
+  EXPECT_EQ(mode.Width, 640u);
+  EXPECT_EQ(mode.Height, 480u);
+  EXPECT_EQ(mode.Format, pp.BackBufferFormat);
 
   ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   qm::seams::PresentedFrame frame;
@@ -192,6 +196,9 @@ TEST_F(PresentTest, FullscreenCoversTheScreenAndIsLostWithActivation) {
   D3DPRESENT_PARAMETERS windowed = WindowedParams(window);
   ASSERT_EQ(device->Reset(&windowed), D3D_OK);
   EXPECT_FALSE(qm::seams::IsHeadlessWindowFullscreen(window));
+  ASSERT_EQ(D3D->GetAdapterDisplayMode(0, &mode), D3D_OK);
+  EXPECT_EQ(mode.Width, 1920u);
+  EXPECT_EQ(mode.Format, D3DFMT_X8R8G8B8);
   EXPECT_EQ(device->Release(), 0u);
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/d3d8/test_seams.h"
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 #include "platform/win32/gdi_seams.h"
 #include "tests/text/forwarding_device.h"
 #include "util/device_cursor.h"

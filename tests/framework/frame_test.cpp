@@ -220,6 +220,18 @@ TEST_F(Frames, NestedPausesFreezeOnceAndResumeAtZero) {
   EXPECT_TRUE(app->IsReady);
 }
 
+// A modal phase that ends after the window closed from inside it (the device is gone by then)
+// must not leave the application ready: the loop would step a frame without a device.
+TEST_F(Frames, APauseEndingAfterShutdownLeavesTheApplicationNotReady) {
+  ASSERT_EQ(Start(), S_OK);
+  app->SetPaused(TRUE);
+  app->ShutdownEnvironment();
+  ASSERT_EQ(app->Device, nullptr);
+  app->SetPaused(FALSE);
+  EXPECT_EQ(CD3DApplication::PauseCount, 0);
+  EXPECT_FALSE(app->IsReady);
+}
+
 TEST_F(Frames, PausingWhileStoppedLeavesTheClockAlone) {
   ASSERT_EQ(Start(), S_OK);
   Command(CommandGoStop);

@@ -95,7 +95,8 @@ void WhileModal(bool windowUsable) {
 
 void InstallResponder() {
   qm::seams::ModalResponder responder;
-  responder.MessageBox = [](const qm::seams::ModalRecord&) {
+  responder.MessageBox = [](const qm::seams::ModalRecord& record) {
+    if (std::getenv("QM_FUZZ_TRACE")) std::fprintf(stderr, "box: %s\n", record.Text.c_str());
     WhileModal(true);
     return IDOK;
   };
@@ -285,7 +286,7 @@ bool Step(FuzzedDataProvider& data) {
       what = "a fault";
       const HRESULT code = data.PickValueInArray<HRESULT>(
           {E_OUTOFMEMORY, D3DERR_OUTOFVIDEOMEMORY, D3DERR_NOTAVAILABLE, D3DERR_INVALIDCALL, E_FAIL});
-      const int nth = data.ConsumeIntegralInRange(1, 4);
+      const int nth = data.ConsumeIntegralInRange(1, 3);
       switch (data.ConsumeIntegralInRange(0, 3)) {
         case 0:
           qm::seams::FailCreateDevice(code, nth,
@@ -294,6 +295,19 @@ bool Step(FuzzedDataProvider& data) {
         case 1: qm::seams::FailCreateTexture(code, nth); break;
         case 2: qm::seams::FailCreateVertexBuffer(code, nth); break;
         default: qm::seams::FailReset(code, nth); break;
+      }
+      // Mostly met at once, by what makes devices, resources and resets.
+      switch (data.ConsumeIntegralInRange(0, 5)) {
+        case 0: Resize(data); break;
+        case 1: Key(VK_F2); break;
+        case 2: Key(VK_RETURN, qm::seams::ModAlt); break;
+        case 3: Key('F'); break;
+        case 4:
+          SetWindowPos(window, nullptr, 0, 0, data.ConsumeIntegralInRange(100, 1000), data.ConsumeIntegralInRange(100, 700),
+                       SWP_NOMOVE | SWP_NOZORDER);
+          Demo->Pump();
+          break;
+        default: break;  // left for a later step
       }
       break;
     }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/d3d8/test_seams.h"
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 #include "tests/fuzz/fuzz_setup.h"
 #include "text/d3d_font.h"
 #include "text/d3d_font_dot3.h"

@@ -20,7 +20,7 @@
 #include "vertex_scene.h"
 
 #include "platform/d3d8/test_seams.h"
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 
 #include <gtest/gtest.h>
 

@@ -62,6 +62,102 @@ TEST(ResolvedState, StagesEndAtTheFirstDisabledOrUnknownColorOp) {
   }
 }
 
+TEST(ResolvedState, OperationsWithoutAMeaningAreTakenOut) {
+  struct Case {
+    const char* Name;
+    std::function<void(DrawState&)> Set;
+    int WantStages;
+    uint32_t WantAlphaOp0;
+  };
+  const Case cases[] = {
+      {"bump mapping ends the chain", [](DrawState& s) { s.Stages[0].ColorOp = TopBumpEnvMap; }, 0, TopSelectArg1},
+      {"a colour-with-alpha op as the alpha op keeps the alpha",
+       [](DrawState& s) { s.Stages[0].AlphaOp = TopModulateAlphaAddColor; }, 1, TopDisable},
+      {"LERP as the alpha op", [](DrawState& s) { s.Stages[0].AlphaOp = TopLerp; }, 1, TopLerp},
+      {"eight stages", [](DrawState& s) { for (StageState& st : s.Stages) st.ColorOp = TopSubtract; }, 8, TopSelectArg1},
+  };
+  Canvas canvas(8, 8, FormatX8R8G8B8);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DrawState state;
+    c.Set(state);
+    ResolvedDraw d;
+    ASSERT_TRUE(ResolveDraw(canvas.target, state, &d));
+    EXPECT_EQ(d.StageCount, c.WantStages);
+    if (d.StageCount > 0) {
+      EXPECT_EQ(d.Stages[0].AlphaOp, c.WantAlphaOp0);
+    }
+  }
+}
+
+TEST(ResolvedState, PremodulateMakesTheNextTexturedStageSample) {
+  Texture tex(1, 1, FormatA8R8G8B8, {0xFF808080});
+  DrawState state;
+  state.Stages[0].ColorOp = TopPremodulate;
+  state.Stages[1].ColorOp = TopSelectArg1;
+  state.Stages[1].ColorArg1 = TaCurrent;
+  state.Stages[1].AlphaOp = TopPremodulate;
+  state.Stages[2].ColorOp = TopSelectArg1;
+  state.Stages[2].ColorArg1 = TaCurrent;
+  Canvas canvas(8, 8, FormatX8R8G8B8);
+  ResolvedDraw d;
+  ASSERT_TRUE(ResolveDraw(canvas.target, state, &d));
+  EXPECT_FALSE(d.Stages[1].PremodulateColor) << "no texture on stage 1";
+  state.Stages[1].Texture = tex.view;
+  state.Stages[2].Texture = tex.view;
+  ASSERT_TRUE(ResolveDraw(canvas.target, state, &d));
+  EXPECT_TRUE(d.Stages[1].PremodulateColor);
+  EXPECT_FALSE(d.Stages[1].PremodulateAlpha);
+  EXPECT_TRUE(d.Stages[1].ReadsTexture);
+  EXPECT_FALSE(d.Stages[2].PremodulateColor);
+  EXPECT_TRUE(d.Stages[2].PremodulateAlpha);
+}
+
+TEST(ResolvedState, StencilNeedsStencilBitsAndIsCutToThem) {
+  DrawState state;
+  state.StencilEnable = true;
+  state.StencilRef = 0x1234;
+  state.StencilMask = 0xFFFFFF0F;
+  Canvas withStencil(8, 8, FormatX8R8G8B8, 1, FormatD24S8);
+  ResolvedDraw d;
+  ASSERT_TRUE(ResolveDraw(withStencil.target, state, &d));
+  EXPECT_TRUE(d.StencilTest);
+  EXPECT_EQ(d.StencilMax, 0xFFu);
+  EXPECT_EQ(d.StencilRef, 0x34u);
+  EXPECT_EQ(d.StencilMask, 0x0Fu);
+  for (uint32_t format : {uint32_t(FormatD24X8), uint32_t(FormatD16), uint32_t(FormatD32)}) {
+    Canvas without(8, 8, FormatX8R8G8B8, 1, format);
+    ASSERT_TRUE(ResolveDraw(without.target, state, &d));
+    EXPECT_FALSE(d.StencilTest) << format;
+  }
+}
+
+TEST(ResolvedState, SpecularAndZPlanesOnlyWhereRead) {
+  Canvas canvas(8, 8, FormatX8R8G8B8);
+  ResolvedDraw d;
+  DrawState state;
+  ASSERT_TRUE(ResolveDraw(canvas.target, state, &d));
+  EXPECT_FALSE(d.SetupPlanes & PlaneSpecular);
+  state.Stages[0].ColorArg2 = TaSpecular;
+  ASSERT_TRUE(ResolveDraw(canvas.target, state, &d));
+  EXPECT_TRUE(d.SetupPlanes & PlaneSpecular) << "read by a stage";
+  state = DrawState{};
+  state.FogEnable = true;
+  ASSERT_TRUE(ResolveDraw(canvas.target, state, &d));
+  EXPECT_TRUE(d.SetupPlanes & PlaneSpecular) << "vertex fog";
+  EXPECT_FALSE(d.SetupPlanes & PlaneZ);
+  state.FogTableMode = FogLinear;
+  ASSERT_TRUE(ResolveDraw(canvas.target, state, &d));
+  EXPECT_FALSE(d.SetupPlanes & PlaneSpecular);
+  EXPECT_TRUE(d.SetupPlanes & PlaneZ) << "z fog";
+  state.FogUsesW = true;
+  ASSERT_TRUE(ResolveDraw(canvas.target, state, &d));
+  EXPECT_FALSE(d.SetupPlanes & PlaneZ) << "w fog";
+  state.BlendOperation = 42;
+  ASSERT_TRUE(ResolveDraw(canvas.target, state, &d));
+  EXPECT_EQ(d.BlendOperation, uint32_t(BlendOpAdd));
+}
+
 TEST(ResolvedState, DepthIsTestedOnlyWithAUsableBuffer) {
   DrawState state;
   state.ZEnable = true;

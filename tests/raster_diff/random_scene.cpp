@@ -57,9 +57,15 @@ constexpr uint32_t kTextureFormats[] = {FormatA8R8G8B8, FormatX8R8G8B8, FormatR5
 constexpr uint32_t kDepthFormats[] = {FormatD16, FormatD24X8, FormatD24S8, FormatD32};
 constexpr uint32_t kOps[] = {TopDisable,    TopSelectArg1, TopSelectArg2, TopModulate,
                              TopModulate2X, TopModulate4X, TopAdd,        TopDotProduct3,
-                             TopModulate,   TopSelectArg1, 13};
+                             TopModulate,   TopSelectArg1, 99,            TopAddSigned,
+                             TopAddSigned2X, TopSubtract,  TopAddSmooth,  TopBlendDiffuseAlpha,
+                             TopBlendTextureAlpha, TopBlendFactorAlpha, TopBlendTextureAlphaPM,
+                             TopBlendCurrentAlpha, TopMultiplyAdd, TopLerp};
 constexpr uint32_t kArgSelectors[] = {TaDiffuse, TaCurrent, TaTexture, TaTFactor, TaSpecular, TaTemp,
                                       TaTexture, TaDiffuse, TaCurrent};
+
+// Any operation value, known or not (bump mapping and values past LERP are not carried out).
+uint32_t RandomOp(Rng& r) { return r.Chance(75) ? r.Pick(kOps) : uint32_t(r.Int(0, 28)); }
 
 uint32_t RandomArg(Rng& r) {
   uint32_t a = r.Pick(kArgSelectors);
@@ -130,18 +136,21 @@ void RandomState(Rng& r, Scene& scene, Command& c, bool glyphs) {
   } else if (kind < 6) {
     Dot3FontState(s, r);
   } else {
-    const int stages = r.Int(1, 3);
+    const int stages = r.Chance(85) ? r.Int(1, 3) : r.Int(4, 8);
     for (int k = 0; k < stages; ++k) {
       StageState& st = s.Stages[k];
-      st.ColorOp = r.Pick(kOps);
+      st.ColorOp = RandomOp(r);
       if (k == 0 && st.ColorOp == TopDisable && r.Chance(70)) st.ColorOp = TopModulate;
       st.ColorArg1 = RandomArg(r);
       st.ColorArg2 = RandomArg(r);
-      st.AlphaOp = r.Pick(kOps);
+      st.ColorArg0 = RandomArg(r);
+      st.AlphaOp = RandomOp(r);
       st.AlphaArg1 = RandomArg(r);
       st.AlphaArg2 = RandomArg(r);
+      st.AlphaArg0 = RandomArg(r);
+      if (r.Chance(20)) st.ResultArg = r.Chance(80) ? TaTemp : RandomArg(r);
     }
-    s.Stages[stages].ColorOp = TopDisable;
+    if (stages < 8) s.Stages[stages].ColorOp = TopDisable;
     s.AlphaTestEnable = r.Chance(40);
     s.AlphaFunc = uint32_t(r.Int(0, 9));
     s.AlphaRef = r.Chance(80) ? uint32_t(r.Int(0, 255)) : r.U32();
@@ -149,6 +158,32 @@ void RandomState(Rng& r, Scene& scene, Command& c, bool glyphs) {
     s.SrcBlend = uint32_t(r.Int(0, 14));
     s.DestBlend = uint32_t(r.Int(0, 14));
     s.TextureFactor = r.U32();
+    if (r.Chance(30)) s.BlendOperation = uint32_t(r.Int(0, 6));
+    if (r.Chance(20)) s.ColorWriteEnable = r.Chance(80) ? uint32_t(r.Int(0, 15)) : r.U32();
+  }
+  // The output states every kind of draw may meet (in a third of the draws, so that most still
+  // reach the fast paths' own rules).
+  const bool outputStates = r.Chance(35);
+  if (outputStates && r.Chance(50)) {
+    s.StencilEnable = true;
+    s.StencilFail = uint32_t(r.Int(0, 9));
+    s.StencilZFail = uint32_t(r.Int(0, 9));
+    s.StencilPass = uint32_t(r.Int(0, 9));
+    s.StencilFunc = uint32_t(r.Int(0, 9));
+    s.StencilRef = r.Chance(70) ? uint32_t(r.Int(0, 255)) : r.U32();
+    s.StencilMask = r.Chance(60) ? 0xFFFFFFFF : r.U32();
+    s.StencilWriteMask = r.Chance(60) ? 0xFFFFFFFF : r.U32();
+  }
+  if (outputStates && r.Chance(30)) s.ZBias = uint32_t(r.Chance(80) ? r.Int(0, 16) : r.Int(0, 1000));
+  s.SpecularEnable = outputStates && r.Chance(40);
+  if (outputStates && r.Chance(40)) {
+    s.FogEnable = true;
+    s.FogColor = r.U32();
+    s.FogTableMode = uint32_t(r.Int(0, 4));
+    s.FogUsesW = r.Chance(50);
+    s.FogStart = r.Float(-1.0f, 2.0f);
+    s.FogEnd = r.Chance(10) ? s.FogStart : r.Float(-1.0f, 4.0f);
+    s.FogDensity = r.Float(0.0f, 3.0f);
   }
   s.DitherEnable = r.Chance(50);
   s.ZEnable = r.Chance(50);
@@ -160,8 +195,9 @@ void RandomState(Rng& r, Scene& scene, Command& c, bool glyphs) {
     s.ClipX1 = r.Int(s.ClipX0, scene.Width + 5);
     s.ClipY1 = r.Int(s.ClipY0, scene.Height + 5);
   }
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < 8; ++k) {
     StageState& st = s.Stages[k];
+    if (k >= 3 && s.Stages[k - 1].ColorOp == TopDisable) break;
     if (!scene.Textures.empty() && r.Chance(90)) {
       c.TextureIndex[k] = r.Int(0, int(scene.Textures.size()) - 1);
     }
@@ -206,6 +242,7 @@ Vertex RandomVertex(Rng& r, const Scene& scene, float cx, float cy, float spread
   v.Z = r.Chance(90) ? r.Float(0.0f, 1.0f) : r.Float(-0.5f, 1.5f);
   v.Rhw = 1.0f;
   v.Diffuse = r.U32();
+  v.Specular = r.U32();
   for (int set = 0; set < 2; ++set) {
     v.Tex[set][0] = r.Float(-2.0f, 3.0f);
     v.Tex[set][1] = r.Float(-2.0f, 3.0f);
@@ -261,6 +298,7 @@ void AppendTriangles(Rng& r, const Scene& scene, Command& c, bool glyphs) {
         out.Y = vy;
         out.Z = 0.9f;
         out.Diffuse = col;
+        out.Specular = col ^ 0x5A3C961Eu;
         out.Tex[0][0] = out.Tex[1][0] = u;
         out.Tex[0][1] = out.Tex[1][1] = vv;
         return out;
@@ -444,20 +482,27 @@ std::string Describe(const Scene& scene) {
            st.CullMode, st.AlphaTestEnable, st.AlphaFunc, st.AlphaRef, st.AlphaBlendEnable, st.SrcBlend,
            st.DestBlend, st.ZEnable, st.ZFunc, st.ZWriteEnable, st.DitherEnable, st.TextureFactor, st.ClipX0,
            st.ClipY0, st.ClipX1, st.ClipY1);
+    Append(s, "  blendop %u colorwrite %#x zbias %u stencil %d fail %u zfail %u pass %u func %u ref %#x mask %#x "
+              "writemask %#x specular %d fog %d color 0x%08x table %u w %d start %.9g end %.9g density %.9g\n",
+           st.BlendOperation, st.ColorWriteEnable, st.ZBias, st.StencilEnable, st.StencilFail, st.StencilZFail,
+           st.StencilPass, st.StencilFunc, st.StencilRef, st.StencilMask, st.StencilWriteMask, st.SpecularEnable,
+           st.FogEnable, st.FogColor, st.FogTableMode, st.FogUsesW, double(st.FogStart), double(st.FogEnd),
+           double(st.FogDensity));
     for (int k = 0; k < 8; ++k) {
       const StageState& g = st.Stages[k];
       if (g.ColorOp == TopDisable && k > 0 && c.TextureIndex[k] < 0) break;
-      Append(s, "  stage %d: color %u(%#x, %#x) alpha %u(%#x, %#x) tex %d set %u filter %u/%u address %u/%u "
-                "border 0x%08x\n",
-             k, g.ColorOp, g.ColorArg1, g.ColorArg2, g.AlphaOp, g.AlphaArg1, g.AlphaArg2, c.TextureIndex[k],
-             g.TexCoordIndex, g.MinFilter, g.MagFilter, g.AddressU, g.AddressV, g.BorderColor);
+      Append(s, "  stage %d: color %u(%#x, %#x, %#x) alpha %u(%#x, %#x, %#x) result %#x tex %d set %u filter %u/%u "
+                "address %u/%u border 0x%08x\n",
+             k, g.ColorOp, g.ColorArg1, g.ColorArg2, g.ColorArg0, g.AlphaOp, g.AlphaArg1, g.AlphaArg2, g.AlphaArg0,
+             g.ResultArg, c.TextureIndex[k], g.TexCoordIndex, g.MinFilter, g.MagFilter, g.AddressU, g.AddressV,
+             g.BorderColor);
       if (g.ColorOp == TopDisable) break;
     }
     for (size_t i = 0; i < c.Vertices.size(); ++i) {
       const Vertex& v = c.Vertices[i];
-      Append(s, "  v%zu: %.9g %.9g %.9g rhw %.9g color 0x%08x tex %.9g %.9g / %.9g %.9g\n", i, double(v.X),
-             double(v.Y), double(v.Z), double(v.Rhw), v.Diffuse, double(v.Tex[0][0]), double(v.Tex[0][1]),
-             double(v.Tex[1][0]), double(v.Tex[1][1]));
+      Append(s, "  v%zu: %.9g %.9g %.9g rhw %.9g color 0x%08x specular 0x%08x tex %.9g %.9g / %.9g %.9g\n", i,
+             double(v.X), double(v.Y), double(v.Z), double(v.Rhw), v.Diffuse, v.Specular, double(v.Tex[0][0]),
+             double(v.Tex[0][1]), double(v.Tex[1][0]), double(v.Tex[1][1]));
     }
   }
   return s;

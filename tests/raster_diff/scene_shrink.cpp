@@ -53,6 +53,15 @@ const std::vector<std::function<void(Command&)>>& StateSimplifications() {
         c.State.ClipX1 = c.State.ClipY1 = 1 << 30;
       },
       [](Command& c) { c.State.TextureFactor = 0xFFFFFFFF; },
+      [](Command& c) { c.State.StencilEnable = false; },
+      [](Command& c) { c.State.FogEnable = false; },
+      [](Command& c) { c.State.SpecularEnable = false; },
+      [](Command& c) { c.State.ZBias = 0; },
+      [](Command& c) { c.State.BlendOperation = BlendOpAdd; },
+      [](Command& c) { c.State.ColorWriteEnable = 0xF; },
+      [](Command& c) {
+        for (StageState& s : c.State.Stages) s.ResultArg = TaCurrent;
+      },
       [](Command& c) {  // one live stage fewer
         int live = 0;
         while (live < 8 && c.State.Stages[live].ColorOp != TopDisable) ++live;

@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <d3d8.h>
 
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 #include "tests/reliability/leak_check.h"
 
 QM_CHECK_LEAKS_AFTER_EVERY_TEST();

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/d3d8/test_seams.h"
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 #include "tests/text/forwarding_device.h"
 #include "text/font_vertex.h"
 

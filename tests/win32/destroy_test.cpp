@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 #include "win32_fixture.h"
 
 namespace qm::test {
@@ -80,7 +80,7 @@ TEST_F(DestroyTest, AClosingWindowHearsOnlyOfItsDestruction) {
          qm::seams::InjectResizeDragStart(w);
          qm::seams::InjectResizeDragTo(w, 700, 400);
        }},
-      {"covering the screen", [](HWND w) { QmSystemWindowBridge()->EnterFullscreen(w, 0); }},
+      {"covering the screen", [](HWND w) { QmSystemWindowBridge()->EnterFullscreen(w, 0, {640, 480, 32}); }},
       {"deactivated", [](HWND) { qm::seams::InjectApplicationActive(false); }},
   };
   for (const Case& c : cases) {

@@ -183,3 +183,47 @@ TEST_F(MenuTest, MenuBarItemsAndBadHandles) {
 
 }  // namespace
 }  // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+// Keyboard menu mode: Alt alone highlights the bar, which holds the keyboard until Esc (or Alt)
+// gives it back; WM_ENTERMENULOOP and WM_EXITMENULOOP enclose exactly that time.
+TEST_F(MenuTest, AltAloneHoldsTheKeyboardUntilEsc) {
+  HWND w = MakeWindow(760, 265, kSizableStyle, LoadMenuA(nullptr, MAKEINTRESOURCE(141)));
+  Pump();
+  struct Step {
+    int Key;
+    unsigned Modifiers;
+    bool ReachesProgram;  // a WM_KEYDOWN or WM_SYSKEYDOWN of this key is seen
+    bool MenuHeld;        // after the key: between WM_ENTERMENULOOP and WM_EXITMENULOOP
+  };
+  const Step steps[] = {
+      {VK_MENU, qm::seams::ModAlt, true, true},  // the press is the program's; its release opens the menu mode
+      {'D', 0, false, true},
+      {VK_RIGHT, 0, false, true},
+      {VK_F2, 0, false, true},
+      {VK_ESCAPE, 0, false, false},
+      {'D', 0, true, false},
+      {VK_MENU, qm::seams::ModAlt, true, true},
+      {VK_MENU, qm::seams::ModAlt, false, false},  // Alt again leaves, and its release opens nothing
+      {VK_F2, 0, true, false},
+  };
+  int held = 0;
+  for (const Step& step : steps) {
+    SeenMessages().clear();
+    qm::seams::InjectKeyDown(w, step.Key, step.Modifiers);
+    qm::seams::InjectKeyUp(w, step.Key, 0);
+    Pump();
+    bool reached = false;
+    for (const Seen& s : SeenMessages())
+      if ((s.message == WM_KEYDOWN || s.message == WM_SYSKEYDOWN) && s.wParam == WPARAM(step.Key)) reached = true;
+    EXPECT_EQ(reached, step.ReachesProgram) << "key " << step.Key;
+    held += int(CountSeen(WM_ENTERMENULOOP)) - int(CountSeen(WM_EXITMENULOOP));
+    EXPECT_EQ(held, step.MenuHeld ? 1 : 0) << "key " << step.Key;
+  }
+  DestroyWindow(w);
+}
+
+}  // namespace
+}  // namespace qm::test

@@ -7,7 +7,7 @@
 
 #include <d3d8.h>
 
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 #include "platform/win32/test_seams.h"
 
 namespace {
@@ -20,8 +20,21 @@ class NoDisplayTest : public ::testing::Test {
     // Before anything creates the application object.
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     setenv("DISPLAY", ":87", 1);
+    // The first look for the window system says which display was not there, once.
+    testing::internal::CaptureStderr();
+    qm::seams::WindowSystemAvailable();
+    qm::seams::WindowSystemAvailable();
+    FirstWords() = testing::internal::GetCapturedStderr();
+  }
+  static std::string& FirstWords() {
+    static std::string said;
+    return said;
   }
 };
+
+TEST_F(NoDisplayTest, TheDisplayThatCouldNotBeOpenedIsNamedOnce) {
+  EXPECT_EQ(FirstWords(), "Could not open the display \":87\" (DISPLAY).\n");
+}
 
 TEST_F(NoDisplayTest, WindowSystemCallsFailCleanly) {
   EXPECT_FALSE(qm::seams::WindowSystemAvailable());

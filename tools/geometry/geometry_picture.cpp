@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/geometry_scene.h"
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 #include "tools/capture/png_writer.h"
 
 namespace {

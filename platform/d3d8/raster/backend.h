@@ -61,15 +61,34 @@ enum BlendFactor : uint32_t {
   BlendBothSrcAlpha = 12, BlendBothInvSrcAlpha = 13,
 };
 
-// Texture-stage operations (D3DTEXTUREOP) that the back ends carry out. Any other value is
-// treated as TopDisable.
+// Texture-stage operations (D3DTEXTUREOP) that the back ends carry out (every one of Direct3D 8
+// but the two bump-mapping ones). Any other value is treated as TopDisable.
 enum TextureOp : uint32_t {
   TopDisable = 1, TopSelectArg1 = 2, TopSelectArg2 = 3, TopModulate = 4, TopModulate2X = 5,
-  TopModulate4X = 6, TopAdd = 7, TopDotProduct3 = 24,
+  TopModulate4X = 6, TopAdd = 7, TopAddSigned = 8, TopAddSigned2X = 9, TopSubtract = 10,
+  TopAddSmooth = 11, TopBlendDiffuseAlpha = 12, TopBlendTextureAlpha = 13, TopBlendFactorAlpha = 14,
+  TopBlendTextureAlphaPM = 15, TopBlendCurrentAlpha = 16, TopPremodulate = 17,
+  TopModulateAlphaAddColor = 18, TopModulateColorAddAlpha = 19, TopModulateInvAlphaAddColor = 20,
+  TopModulateInvColorAddAlpha = 21, TopBumpEnvMap = 22, TopBumpEnvMapLuminance = 23,
+  TopDotProduct3 = 24, TopMultiplyAdd = 25, TopLerp = 26,
 };
 
-// Texture-stage arguments (D3DTA_*): a selector in the low bits plus modifiers. SPECULAR, TEMP
-// and unknown selectors read (0, 0, 0, 0).
+// Blend operations (D3DBLENDOP); unknown values add.
+enum BlendOp : uint32_t {
+  BlendOpAdd = 1, BlendOpSubtract = 2, BlendOpRevSubtract = 3, BlendOpMin = 4, BlendOpMax = 5,
+};
+
+// Stencil operations (D3DSTENCILOP); unknown values keep.
+enum StencilOp : uint32_t {
+  StencilKeep = 1, StencilZero = 2, StencilReplace = 3, StencilIncrSat = 4, StencilDecrSat = 5,
+  StencilInvert = 6, StencilIncr = 7, StencilDecr = 8,
+};
+
+// Table fog modes (D3DFOGMODE).
+enum FogMode : uint32_t { FogNone = 0, FogExp = 1, FogExp2 = 2, FogLinear = 3 };
+
+// Texture-stage arguments (D3DTA_*): a selector in the low bits plus modifiers. Unknown
+// selectors read (0, 0, 0, 0).
 enum TextureArg : uint32_t {
   TaDiffuse = 0, TaCurrent = 1, TaTexture = 2, TaTFactor = 3, TaSpecular = 4, TaTemp = 5,
   TaSelectMask = 0x0F, TaComplement = 0x10, TaAlphaReplicate = 0x20,
@@ -120,6 +139,8 @@ struct TextureView {
 struct StageState {
   uint32_t ColorOp = TopDisable, ColorArg1 = TaTexture, ColorArg2 = TaCurrent;
   uint32_t AlphaOp = TopDisable, AlphaArg1 = TaTexture, AlphaArg2 = TaCurrent;
+  uint32_t ColorArg0 = TaCurrent, AlphaArg0 = TaCurrent;  // the third argument of MULTIPLYADD, LERP
+  uint32_t ResultArg = TaCurrent;  // where the stage's result goes: CURRENT or TEMP
   uint32_t TexCoordIndex = 0;    // low 16 bits pick the vertex's coordinate set (0 or 1)
   uint32_t MinFilter = FilterPoint, MagFilter = FilterPoint;
   uint32_t AddressU = AddressWrap, AddressV = AddressWrap;
@@ -142,6 +163,23 @@ struct DrawState {
   bool ZWriteEnable = true;
   bool DitherEnable = false;
   uint32_t TextureFactor = 0xFFFFFFFF;
+  uint32_t BlendOperation = BlendOpAdd;
+  uint32_t ColorWriteEnable = 0xF;  // RED 1, GREEN 2, BLUE 4, ALPHA 8
+  uint32_t ZBias = 0;               // 0..16
+  // Stencil (used only with a depth buffer that has stencil bits).
+  bool StencilEnable = false;
+  uint32_t StencilFail = StencilKeep, StencilZFail = StencilKeep, StencilPass = StencilKeep;
+  uint32_t StencilFunc = CmpAlways;
+  uint32_t StencilRef = 0, StencilMask = 0xFFFFFFFF, StencilWriteMask = 0xFFFFFFFF;
+  // SPECULARENABLE adds the interpolated specular colour after the stages.
+  bool SpecularEnable = false;
+  // Fog: with FogTableMode NONE the factor is the interpolated specular alpha; otherwise it is
+  // computed per pixel from the eye distance w (FogUsesW) or the depth z.
+  bool FogEnable = false;
+  uint32_t FogColor = 0;
+  uint32_t FogTableMode = FogNone;
+  float FogStart = 0.0f, FogEnd = 1.0f, FogDensity = 1.0f;
+  bool FogUsesW = false;
   // Pixels outside [ClipX0, ClipX1) x [ClipY0, ClipY1) are not drawn (the viewport); the target
   // bounds always clip as well.
   int ClipX0 = 0, ClipY0 = 0, ClipX1 = 1 << 30, ClipY1 = 1 << 30;
@@ -155,11 +193,13 @@ struct DrawState {
 };
 
 // A pre-transformed vertex, decoded from the caller's vertex format. Missing diffuse colour is
-// 0xFFFFFFFF, missing texture coordinates are 0.
+// 0xFFFFFFFF, missing texture coordinates are 0, a missing specular colour is what the caller
+// gives (the device gives black with fog factor 255).
 struct Vertex {
   float X = 0, Y = 0, Z = 0, Rhw = 1;
   uint32_t Diffuse = 0xFFFFFFFF;  // packed ARGB
   float Tex[2][2] = {{0, 0}, {0, 0}};  // (u, v) of coordinate sets 0 and 1
+  uint32_t Specular = 0;          // packed ARGB; its alpha is the vertex fog factor
 };
 
 struct Rect {

@@ -234,6 +234,13 @@ inline void WriteDepth(uint32_t format, uint32_t depth, uint8_t* p) {
   std::memcpy(p, &v, 4);
 }
 
+// Stencil bits of a depth format (D24S8 keeps them in the low byte); 0: none.
+inline int StencilBits(uint32_t format) { return format == FormatD24S8 ? 8 : 0; }
+inline uint32_t ReadStencil(uint32_t format, const uint8_t* p) { return format == FormatD24S8 ? p[0] : 0; }
+inline void WriteStencil(uint32_t format, uint32_t stencil, uint8_t* p) {
+  if (format == FormatD24S8) p[0] = uint8_t(stencil);
+}
+
 inline bool Compare(uint32_t func, uint32_t a, uint32_t ref) {
   switch (func) {
     case CmpNever: return false;

@@ -7,18 +7,30 @@ namespace qm::raster {
 namespace {
 
 // The texture operations the back ends carry out; any other colour op ends the chain, any other
-// alpha op keeps the current alpha.
+// alpha op keeps the current alpha. The bump-mapping ops are not carried out.
 bool IsKnownOp(uint32_t op) {
-  return op == TopSelectArg1 || op == TopSelectArg2 || op == TopModulate || op == TopModulate2X ||
-         op == TopModulate4X || op == TopAdd || op == TopDotProduct3;
+  return (op >= TopSelectArg1 && op <= TopModulateInvColorAddAlpha) ||
+         (op >= TopDotProduct3 && op <= TopLerp);
 }
+
+// The operations that combine colour with alpha and so have no meaning as an alpha operation:
+// there they keep the current alpha.
+bool IsColorOnlyOp(uint32_t op) { return op >= TopModulateAlphaAddColor && op <= TopModulateInvColorAddAlpha; }
 
 bool SelectsTexture(uint32_t arg) { return (arg & TaSelectMask) == TaTexture; }
 
-// Whether an operation reads an argument that selects the texture.
-bool OpReadsTexture(uint32_t op, uint32_t arg1, uint32_t arg2) {
-  return (op != TopSelectArg2 && SelectsTexture(arg1)) || (op != TopSelectArg1 && SelectsTexture(arg2));
+// Whether an operation reads an argument that selects the texture, or the texture's alpha
+// itself (BLENDTEXTUREALPHA, BLENDTEXTUREALPHAPM).
+bool OpReadsTexture(uint32_t op, uint32_t arg1, uint32_t arg2, uint32_t arg0) {
+  if (op == TopBlendTextureAlpha || op == TopBlendTextureAlphaPM) return true;
+  const bool reads1 = op != TopSelectArg2;
+  const bool reads2 = op != TopSelectArg1 && op != TopPremodulate;
+  const bool reads0 = op == TopMultiplyAdd || op == TopLerp;
+  return (reads1 && SelectsTexture(arg1)) || (reads2 && SelectsTexture(arg2)) || (reads0 && SelectsTexture(arg0));
 }
+
+// The operations and arguments of a stage read SPECULAR.
+bool SelectsSpecular(uint32_t arg) { return (arg & TaSelectMask) == TaSpecular; }
 
 // BOTHSRCALPHA and BOTHINVSRCALPHA in SRCBLEND set both factors and override DESTBLEND.
 void SplitBlendFactors(uint32_t src, uint32_t dest, uint32_t* outSrc, uint32_t* outDest) {
@@ -70,25 +82,41 @@ bool ResolveDraw(const Target& target, const DrawState& state, ResolvedDraw* out
   d.ClipY1 = state.ClipY1;
 
   while (d.StageCount < 8 && IsKnownOp(state.Stages[d.StageCount].ColorOp)) ++d.StageCount;
+  bool readsSpecular = false;
   for (int s = 0; s < d.StageCount; ++s) {
     const StageState& st = state.Stages[s];
     ResolvedStage& rs = d.Stages[s];
     rs.ColorOp = st.ColorOp;
     rs.ColorArg1 = st.ColorArg1;
     rs.ColorArg2 = st.ColorArg2;
-    rs.AlphaOp = IsKnownOp(st.AlphaOp) ? st.AlphaOp : TopDisable;
+    rs.AlphaOp = IsKnownOp(st.AlphaOp) && !IsColorOnlyOp(st.AlphaOp) ? st.AlphaOp : TopDisable;
     rs.AlphaArg1 = st.AlphaArg1;
     rs.AlphaArg2 = st.AlphaArg2;
+    rs.ColorArg0 = st.ColorArg0;
+    rs.AlphaArg0 = st.AlphaArg0;
+    rs.ResultToTemp = (st.ResultArg & TaSelectMask) == TaTemp;
     rs.AlphaSameAsColor = rs.AlphaOp == rs.ColorOp && rs.AlphaArg1 == rs.ColorArg1 &&
-                          rs.AlphaArg2 == rs.ColorArg2 && rs.ColorOp != TopDotProduct3;
+                          rs.AlphaArg2 == rs.ColorArg2 && rs.AlphaArg0 == rs.ColorArg0 &&
+                          rs.ColorOp != TopDotProduct3;
     // DOTPRODUCT3 as the colour op writes the alpha too, so the alpha op's arguments are not read.
     const bool alphaLive = rs.ColorOp != TopDotProduct3 && rs.AlphaOp != TopDisable;
-    rs.ReadsTexture = OpReadsTexture(rs.ColorOp, rs.ColorArg1, rs.ColorArg2) ||
-                      (alphaLive && OpReadsTexture(rs.AlphaOp, rs.AlphaArg1, rs.AlphaArg2));
+    const bool hasTexture = st.Texture.Pixels && st.Texture.Width > 0 && st.Texture.Height > 0 &&
+                            IsTextureFormat(st.Texture.Format);
+    if (s > 0 && hasTexture) {
+      rs.PremodulateColor = d.Stages[s - 1].ColorOp == TopPremodulate;
+      rs.PremodulateAlpha = d.Stages[s - 1].ColorOp != TopDotProduct3 && d.Stages[s - 1].AlphaOp == TopPremodulate;
+    }
+    rs.ReadsTexture = OpReadsTexture(rs.ColorOp, rs.ColorArg1, rs.ColorArg2, rs.ColorArg0) ||
+                      (alphaLive && OpReadsTexture(rs.AlphaOp, rs.AlphaArg1, rs.AlphaArg2, rs.AlphaArg0)) ||
+                      rs.PremodulateColor || rs.PremodulateAlpha;
+    readsSpecular = readsSpecular || SelectsSpecular(rs.ColorArg1) || SelectsSpecular(rs.ColorArg2) ||
+                    SelectsSpecular(rs.ColorArg0) ||
+                    (alphaLive && (SelectsSpecular(rs.AlphaArg1) || SelectsSpecular(rs.AlphaArg2) ||
+                                   SelectsSpecular(rs.AlphaArg0)));
     const uint32_t index = st.TexCoordIndex & 0xFFFF;
     rs.TexSet = index < 2 ? int(index) : 2;
     const TextureView& tv = st.Texture;
-    if (tv.Pixels && tv.Width > 0 && tv.Height > 0 && IsTextureFormat(tv.Format)) {
+    if (hasTexture) {
       rs.Sampler.Texture = tv;
       rs.Sampler.BytesPerTexel = BytesPerPixel(tv.Format);
     }
@@ -114,16 +142,47 @@ bool ResolveDraw(const Target& target, const DrawState& state, ResolvedDraw* out
   d.AlphaRef = state.AlphaRef & 0xFF;
   d.Blend = state.AlphaBlendEnable;
   SplitBlendFactors(state.SrcBlend, state.DestBlend, &d.SrcBlend, &d.DestBlend);
+  d.BlendOperation = state.BlendOperation >= BlendOpAdd && state.BlendOperation <= BlendOpMax ? state.BlendOperation
+                                                                                              : BlendOpAdd;
+  d.ColorWriteMask = state.ColorWriteEnable & 0xF;
   d.DepthTest = state.ZEnable && d.Target.Depth.Pixels != nullptr;
   d.ZFunc = state.ZFunc;
   d.ZWrite = d.DepthTest && state.ZWriteEnable;
-  d.DepthMax = d.DepthTest ? DepthMax(d.Target.Depth.Format) : 0;
-  d.DepthBytes = d.DepthTest ? BytesPerPixel(d.Target.Depth.Format) : 0;
+  d.ZBias = d.DepthTest ? float(state.ZBias < 16 ? state.ZBias : 16) / 65535.0f : 0.0f;
+  const int stencilBits = d.Target.Depth.Pixels ? StencilBits(d.Target.Depth.Format) : 0;
+  d.StencilTest = state.StencilEnable && stencilBits > 0;
+  if (d.StencilTest) {
+    d.StencilMax = (1u << stencilBits) - 1;
+    d.StencilFail = state.StencilFail;
+    d.StencilZFail = state.StencilZFail;
+    d.StencilPass = state.StencilPass;
+    d.StencilFunc = state.StencilFunc;
+    d.StencilRef = state.StencilRef & d.StencilMax;
+    d.StencilMask = state.StencilMask & d.StencilMax;
+    d.StencilWriteMask = state.StencilWriteMask & d.StencilMax;
+  }
+  const bool usesDepthBuffer = d.DepthTest || d.StencilTest;
+  d.DepthMax = usesDepthBuffer ? DepthMax(d.Target.Depth.Format) : 0;
+  d.DepthBytes = usesDepthBuffer ? BytesPerPixel(d.Target.Depth.Format) : 0;
   d.Dither = state.DitherEnable && (color.Format == FormatR5G6B5 || color.Format == FormatX1R5G5B5);
 
+  d.SpecularAdd = state.SpecularEnable;
+  d.Fog = state.FogEnable;
+  if (d.Fog) {
+    d.FogColor = UnpackArgb(state.FogColor);
+    d.FogTable = state.FogTableMode >= FogExp && state.FogTableMode <= FogLinear ? state.FogTableMode : FogNone;
+    d.FogStart = state.FogStart;
+    d.FogEnd = state.FogEnd;
+    d.FogDensity = state.FogDensity;
+    d.FogUsesW = state.FogUsesW;
+  }
+  const bool vertexFog = d.Fog && d.FogTable == FogNone;
+  const bool zFog = d.Fog && d.FogTable != FogNone && !d.FogUsesW;
+
   // Colour always (a flat colour costs no division); texture sets only where a stage samples;
-  // depth only for the depth test.
-  d.SetupPlanes = PlaneRhw | PlaneColor | (d.DepthTest ? PlaneZ : 0u);
+  // depth only for the depth test and z fog; specular where something reads it.
+  d.SetupPlanes = PlaneRhw | PlaneColor | (d.DepthTest || zFog ? PlaneZ : 0u) |
+                  (readsSpecular || d.SpecularAdd || vertexFog ? PlaneSpecular : 0u);
   for (int s = 0; s < d.StageCount; ++s) {
     if (d.Stages[s].ReadsTexture && d.Stages[s].TexSet < 2) d.SetupPlanes |= PlaneTex0 << d.Stages[s].TexSet;
   }

@@ -36,10 +36,15 @@ struct SamplerState {
 struct ResolvedStage {
   uint32_t ColorOp = TopDisable, ColorArg1 = TaTexture, ColorArg2 = TaCurrent;
   uint32_t AlphaOp = TopDisable, AlphaArg1 = TaTexture, AlphaArg2 = TaCurrent;
+  uint32_t ColorArg0 = TaCurrent, AlphaArg0 = TaCurrent;
+  bool ResultToTemp = false;     // RESULTARG TEMP: the result goes to TEMP, CURRENT is kept
+  // The previous stage's operation was PREMODULATE and this stage has a texture: CURRENT's colour
+  // (PremodulateColor) or alpha (PremodulateAlpha) is multiplied by this stage's texture first.
+  bool PremodulateColor = false, PremodulateAlpha = false;
   // The alpha operation and arguments equal the colour's (and the op is not DOTPRODUCT3): one
   // computation gives all four channels.
   bool AlphaSameAsColor = false;
-  bool ReadsTexture = false;     // an argument its live operations use selects TEXTURE
+  bool ReadsTexture = false;     // its live operations (or a premodulate) read TEXTURE
   int TexSet = 0;                // the coordinate set: 0 or 1; 2 reads (0, 0)
   // The first stage (this one or an earlier) that samples exactly what this one samples: same
   // texture, filters, addressing and coordinate set; -1 when the stage reads no texture. A back
@@ -67,10 +72,28 @@ struct ResolvedDraw {
 
   bool Blend = false;
   uint32_t SrcBlend = BlendOne, DestBlend = BlendZero;  // BOTH* already split into the two
+  uint32_t BlendOperation = BlendOpAdd;                 // unknown values made ADD
+  uint32_t ColorWriteMask = 0xF;  // RED 1, GREEN 2, BLUE 4, ALPHA 8
+
+  bool SpecularAdd = false;      // SPECULARENABLE
+  // Fog: FogTable NONE takes the factor from the specular alpha, the others compute it per pixel
+  // from w (FogUsesW) or z.
+  bool Fog = false;
+  Color8 FogColor{0, 0, 0, 0};
+  uint32_t FogTable = FogNone;
+  float FogStart = 0.0f, FogEnd = 1.0f, FogDensity = 1.0f;
+  bool FogUsesW = false;
+
+  bool StencilTest = false;      // STENCILENABLE with a depth buffer that has stencil bits
+  uint32_t StencilFail = StencilKeep, StencilZFail = StencilKeep, StencilPass = StencilKeep;
+  uint32_t StencilFunc = CmpAlways;
+  uint32_t StencilRef = 0, StencilMask = 0, StencilWriteMask = 0;  // cut to the stencil bits
+  uint32_t StencilMax = 0;       // 2^bits - 1
 
   bool DepthTest = false;        // ZENABLE with a usable depth buffer
   uint32_t ZFunc = CmpLessEqual;
   bool ZWrite = false;           // only with the depth test
+  float ZBias = 0.0f;            // subtracted from z before the test: ZBIAS / 65535
   uint32_t DepthMax = 0;
   int DepthBytes = 0;
 

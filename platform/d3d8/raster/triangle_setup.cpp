@@ -177,6 +177,21 @@ SetupResult SetupTriangle(const Vertex& v0, const Vertex& v1, const Vertex& v2,
   } else {
     for (Plane& p : out->Color) p = none;
   }
+  if (planes & PlaneSpecular) {
+    double a[3][4];
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t c = v[k]->Specular;
+      a[k][0] = double((c >> 16) & 0xFF) * w[k];
+      a[k][1] = double((c >> 8) & 0xFF) * w[k];
+      a[k][2] = double(c & 0xFF) * w[k];
+      a[k][3] = double(c >> 24) * w[k];
+    }
+    MakePlanes2(x, y, area, &a[0][0], &a[1][0], &a[2][0], &out->Specular[0], &out->Specular[1]);
+    MakePlanes2(x, y, area, &a[0][2], &a[1][2], &a[2][2], &out->Specular[2], &out->Specular[3]);
+  } else {
+    for (Plane& p : out->Specular) p = none;
+  }
+  out->Rhw0 = v0.Rhw;
   for (int set = 0; set < 2; ++set) {
     if (planes & (PlaneTex0 << set)) {
       double a[3][2];

@@ -55,6 +55,8 @@ struct TriangleSetup {
   bool Perspective;
   Plane Rhw;
   Plane Color[4];   // diffuse r, g, b, a in 0..255 units
+  Plane Specular[4];  // specular r, g, b, a (the fog factor) in 0..255 units
+  float Rhw0;       // vertex 0's rhw: the rhw everywhere when not Perspective
   Plane Tex[2][2];  // u and v of coordinate sets 0 and 1
   Plane Z;          // depth, linear in screen space in every case (never divided by rhw)
   // For choosing between the minification and the magnification filter (per triangle): the
@@ -77,7 +79,8 @@ enum SetupPlanes : uint32_t {
   PlaneTex0 = 4,
   PlaneTex1 = 8,
   PlaneZ = 16,
-  PlanesAll = 31,
+  PlaneSpecular = 32,  // all four channels
+  PlanesAll = 63,
 };
 
 // Everything above for one triangle. Only Ready fills a setup that a back end may walk.

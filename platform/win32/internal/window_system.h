@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/bridge/window_bridge.h"
 #include "windows.h"
 
 class QMenuBar;
+class QScreen;
 class QTimer;
 
 namespace qm::win32 {
@@ -74,12 +76,14 @@ struct Window {
   int64_t LastUserChangeMs = 0;
   QPointer<QTimer> SettleTimer;
 
-  // Fullscreen placement kept by the Direct3D bridge.
+  // Fullscreen placement kept by the Direct3D bridge, and the mode it emulates.
   bool Fullscreen = false;
   QRect SavedGeometry;
-  Qt::WindowFlags SavedFlags;
   bool SavedMaximized = false;
+  QPointer<QScreen> SavedScreen;
   int FullscreenScreen = -1;
+  qm::bridge::DisplayMode FullscreenMode;
+  bool CoverWhenActive = false;  // restored from minimised: covers its screen with the activation
 
   // The last frame presented into the client area.
   QImage Frame;
@@ -166,6 +170,19 @@ void SendMinMaxInfo(Window& window);
 // window-system frame turned out other than assumed.
 void RefreshMinimumSize(Window& window);
 
+// ---- Fullscreen (fullscreen.cpp) ------------------------------------------------------------
+// Moves a top-level widget to a screen of another X screen (nothing to do on the same desktop).
+void PutOnScreen(QWidget& top, QScreen* screen);
+// Makes the window cover the screen it was given, in its emulated mode (frameless, geometry of
+// the screen, on top while active).
+void CoverScreen(Window& window);
+// Another program took the activation: fullscreen windows get out of its way.
+void MinimiseCoveringWindows();
+// The user brought a minimised fullscreen window back: it covers its screen again, once the
+// program has the activation.
+void RecoverScreenAfterRestore(Window& window);
+void CoverScreensOfActiveProgram();
+
 // ---- Activation --------------------------------------------------------------------------------
 void SetApplicationActive(bool active);
 bool ApplicationActive();
@@ -178,8 +195,6 @@ void NoteFocus(HWND window, bool focused);
 // ---- Menus -------------------------------------------------------------------------------------
 // Puts the menu's pop-ups into the window's menu bar (null removes it).
 void AttachMenuBar(Window& window, HMENU menu);
-// SC_KEYMENU: opens the menu bar at the pop-up whose mnemonic is the letter (0: the first one).
-void OpenMenuBar(Window& window, int letter);
 bool IsMenuHandle(HMENU menu);
 size_t LiveMenuCountImpl();
 // Records which window shows the menu (null: none), so that DestroyMenu can take it off.
@@ -202,8 +217,8 @@ void EndSizeMoveNow(HWND window);
 // ---- Time --------------------------------------------------------------------------------------
 int64_t NowMs();
 
-// Whether the window system is a headless one (Qt's offscreen or minimal platform): a modal phase
-// that nobody answers must not wait there.
+// Whether the window system is a headless one (Qt's offscreen or minimal platform, or a display
+// Qt cannot draw widgets on): a modal phase that nobody answers must not wait there.
 bool Headless();
 
 }  // namespace qm::win32

@@ -13,7 +13,7 @@ namespace hal {
 HalBackend::HalBackend(const HalOptions& options)
     : Immediate_(options.Immediate),
       Pool_(options.Immediate ? 1 : (options.Workers > 0 ? options.Workers : HardwareThreads())),
-      Planner_(Pool_.Participants(), options.Strips),
+      Planner_(Pool_.Participants(), options.Strips, options.MinStripPixels),
       Scratch_(std::make_unique<Scratch[]>(size_t(Pool_.Participants()))) {}
 
 // Work still queued is dropped: its memory need only live until a Finish() that never came.
@@ -94,6 +94,7 @@ void SetDefaultHalWorkers(int workers) { defaultHalWorkers.store(workers < 0 || 
 std::unique_ptr<Backend> CreateHalBackend(int workers) {
   hal::HalOptions options;
   options.Workers = workers;
+  if (workers == 0) options.MinStripPixels = hal::kAutomaticStripPixels;
   // With one thread, drawing each triangle at submission is a few per cent faster than queueing
   // it until Finish() as one strip (measured on the synthetic back-end frame), and leaves no
   // queue behind; with more threads the queue is what lets the workers share the frame.

@@ -34,6 +34,7 @@ struct HalOptions {
   int Workers = 0;        // 0: one per hardware thread
   bool Immediate = false; // draw on the calling thread at submission instead of at Finish()
   StripAxis Strips = StripAxis::Either;
+  int MinStripPixels = 0;  // a target smaller than this many pixels per strip gets fewer strips
 };
 
 class HalBackend final : public Backend {

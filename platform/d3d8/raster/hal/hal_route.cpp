@@ -51,16 +51,19 @@ bool FinalAlphaFollowsTexture(const DrawRecord& d) {
 // Whether the SIMD rules (hal_simd.h) carry out everything the draw's pixels need; anything
 // else, now or added later, is drawn by REF's pipeline until it has a SIMD rule.
 bool SimdDraws(const ResolvedDraw& d) {
-  if (d.Samples != 1 || d.DepthTest) return false;
+  if (d.Samples != 1 || d.DepthTest || d.StencilTest || d.Fog || d.SpecularAdd || d.ColorWriteMask != 0xF) return false;
   const uint32_t f = d.Target.Color.Format;
   if (f != FormatA8R8G8B8 && f != FormatX8R8G8B8 && f != FormatR5G6B5 && f != FormatX1R5G5B5) return false;
   for (int s = 0; s < d.StageCount; ++s) {
     const ResolvedStage& st = d.Stages[s];
+    if (st.ResultToTemp || st.PremodulateColor || st.PremodulateAlpha) return false;
     if (!SimdHasOp(st.ColorOp) || !SimdHasArg(st.ColorArg1) || !SimdHasArg(st.ColorArg2)) return false;
+    if (IsTriadic(st.ColorOp) && !SimdHasArg(st.ColorArg0)) return false;
     const bool alphaLive = st.ColorOp != TopDotProduct3 && st.AlphaOp != TopDisable;
     if (alphaLive && (!SimdHasOp(st.AlphaOp) || !SimdHasArg(st.AlphaArg1) || !SimdHasArg(st.AlphaArg2))) return false;
+    if (alphaLive && IsTriadic(st.AlphaOp) && !SimdHasArg(st.AlphaArg0)) return false;
   }
-  return !d.Blend || (SimdHasFactor(d.SrcBlend) && SimdHasFactor(d.DestBlend));
+  return !d.Blend || (d.BlendOperation == BlendOpAdd && SimdHasFactor(d.SrcBlend) && SimdHasFactor(d.DestBlend));
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ inline __m128i Mul8(__m128i a, __m128i b) {
 inline Px Mul8(const Px& a, const Px& b) { return {Mul8(a.Lo, b.Lo), Mul8(a.Hi, b.Hi)}; }
 
 inline __m128i Min255(__m128i v) { return _mm_min_epi16(v, _mm_set1_epi16(255)); }
+// Signed 16-bit lanes limited to 0..255.
+inline __m128i Clamp255(__m128i v) { return _mm_max_epi16(Min255(v), _mm_setzero_si128()); }
 
 // 255 - c on every channel (c in 0..255).
 inline Px Complement(const Px& p) {
@@ -171,8 +173,10 @@ inline Px SelectArg(uint32_t arg, const Px& diffuse, const Px& current, const Px
   return c;
 }
 
-// ref::ApplyOp on one half.
-inline __m128i CombineHalf(uint32_t op, __m128i a, __m128i b) {
+// ref::ApplyOp on one half; c holds ARG0 for MULTIPLYADD and LERP, or the alpha the BLEND*ALPHA
+// operations blend by (ref::BlendAlpha) in every channel.
+inline __m128i CombineHalf(uint32_t op, __m128i a, __m128i b, __m128i c) {
+  const __m128i n255 = _mm_set1_epi16(255);
   switch (op) {
     case TopSelectArg1: return a;
     case TopSelectArg2: return b;
@@ -180,11 +184,36 @@ inline __m128i CombineHalf(uint32_t op, __m128i a, __m128i b) {
     case TopModulate2X: return Min255(_mm_slli_epi16(Mul8(a, b), 1));
     case TopModulate4X: return Min255(_mm_slli_epi16(Mul8(a, b), 2));
     case TopAdd: return Min255(_mm_add_epi16(a, b));
+    case TopAddSigned: return Clamp255(_mm_sub_epi16(_mm_add_epi16(a, b), _mm_set1_epi16(128)));
+    case TopAddSigned2X: return Clamp255(_mm_sub_epi16(_mm_slli_epi16(_mm_add_epi16(a, b), 1), n255));
+    case TopSubtract: return _mm_subs_epu16(a, b);
+    case TopAddSmooth: return Min255(_mm_add_epi16(a, Mul8(b, _mm_sub_epi16(n255, a))));
+    case TopBlendDiffuseAlpha:
+    case TopBlendTextureAlpha:
+    case TopBlendFactorAlpha:
+    case TopBlendCurrentAlpha:
+    case TopLerp: return Min255(_mm_add_epi16(Mul8(a, c), Mul8(b, _mm_sub_epi16(n255, c))));
+    case TopBlendTextureAlphaPM: return Min255(_mm_add_epi16(a, Mul8(b, _mm_sub_epi16(n255, c))));
+    case TopMultiplyAdd: return Min255(_mm_add_epi16(c, Mul8(a, b)));
     default: return a;
   }
 }
-inline Px Combine(uint32_t op, const Px& a, const Px& b) {
-  return {CombineHalf(op, a.Lo, b.Lo), CombineHalf(op, a.Hi, b.Hi)};
+inline Px Combine(uint32_t op, const Px& a, const Px& b, const Px& c) {
+  return {CombineHalf(op, a.Lo, b.Lo, c.Lo), CombineHalf(op, a.Hi, b.Hi, c.Hi)};
+}
+
+inline bool IsTriadic(uint32_t op) { return op == TopMultiplyAdd || op == TopLerp; }
+
+// ref::BlendAlpha, replicated into every channel (zeros for the other operations).
+inline Px BlendAlphaOf(uint32_t op, const Px& diffuse, const Px& current, const Px& texture, const Px& tfactor) {
+  switch (op) {
+    case TopBlendDiffuseAlpha: return ReplicateAlpha(diffuse);
+    case TopBlendTextureAlpha:
+    case TopBlendTextureAlphaPM: return ReplicateAlpha(texture);
+    case TopBlendFactorAlpha: return ReplicateAlpha(tfactor);
+    case TopBlendCurrentAlpha: return ReplicateAlpha(current);
+    default: return {_mm_setzero_si128(), _mm_setzero_si128()};
+  }
 }
 
 // ref::BlendFactorValue.
@@ -214,7 +243,7 @@ inline Px BlendFactor(uint32_t factor, const Px& src, const Px& dst) {
 // What the rules above carry out (DOTPRODUCT3 is in DotProduct3; TopDisable as an alpha op keeps
 // the current alpha). A new operation, argument or factor is added here and above together.
 inline bool SimdHasOp(uint32_t op) {
-  return (op >= TopSelectArg1 && op <= TopAdd) || op == TopDotProduct3;
+  return (op >= TopSelectArg1 && op <= TopBlendCurrentAlpha) || (op >= TopDotProduct3 && op <= TopLerp);
 }
 inline bool SimdHasArg(uint32_t arg) {
   const uint32_t select = arg & TaSelectMask;

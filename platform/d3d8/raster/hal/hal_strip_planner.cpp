@@ -92,8 +92,11 @@ double CutAxis(std::vector<float>& work, std::vector<float>& cross, int size, in
 
 }  // namespace
 
-StripPlanner::StripPlanner(int participants, StripAxis axis)
-    : Axis_(axis), Participants_(std::max(participants, 1)), Weight_(size_t(std::max(participants, 1)), 1.0) {
+StripPlanner::StripPlanner(int participants, StripAxis axis, int minStripPixels)
+    : Axis_(axis),
+      Participants_(std::max(participants, 1)),
+      MinStripPixels_(minStripPixels),
+      Weight_(size_t(std::max(participants, 1)), 1.0) {
   Columns_.Edges.resize(size_t(Participants_) + 1);
   Rows_.Edges.resize(size_t(Participants_) + 1);
 }
@@ -137,8 +140,11 @@ void StripPlanner::AddTriangles(int x0, int y0, int x1, int y1, int count) {
 const std::vector<Rect>& StripPlanner::Plan() {
   Strips_.clear();
   const int width = Width_, height = Height_;
-  const int columns = Axis_ == StripAxis::Rows ? 1 : std::min(Participants_, width / kStripAlign);
-  const int rows = Axis_ == StripAxis::Columns ? 1 : std::min(Participants_, height);
+  const int participants =
+      MinStripPixels_ > 0 ? std::clamp(int(int64_t(width) * height / MinStripPixels_), 1, Participants_)
+                          : Participants_;
+  const int columns = Axis_ == StripAxis::Rows ? 1 : std::min(participants, width / kStripAlign);
+  const int rows = Axis_ == StripAxis::Columns ? 1 : std::min(participants, height);
   if (std::max(columns, rows) <= 1) {
     Strips_.push_back({0, 0, width, height});
     return Strips_;

@@ -20,10 +20,15 @@ enum class StripAxis : uint8_t { Either, Rows, Columns };
 // Edges between strips of columns fall on multiples of this many pixels, between the SIMD paths'
 // groups (which read and write a group whole, the pixels of it that they do not draw included).
 inline constexpr int kStripAlign = 8;
+// With the worker count left to the back end, a strip of fewer pixels than this costs more in
+// waking, waiting and processor time than the frame gains: a 760 x 265 target is drawn by one
+// participant alone, a full-HD target by seven.
+inline constexpr int kAutomaticStripPixels = 1 << 18;
 
 class StripPlanner {
  public:
-  StripPlanner(int participants, StripAxis axis);
+  // minStripPixels > 0: a target gets at most one strip per that many pixels.
+  StripPlanner(int participants, StripAxis axis, int minStripPixels = 0);
 
   // Starts the estimate of a pass over a target of this size.
   void Reset(int width, int height);
@@ -53,6 +58,7 @@ class StripPlanner {
 
   StripAxis Axis_;
   int Participants_;
+  int MinStripPixels_;
   int Width_ = 0, Height_ = 0;
   AxisCost Columns_, Rows_;  // for strips of whole columns and of whole rows
   std::vector<Rect> Strips_;

@@ -95,7 +95,9 @@ Px RunStages(const DrawRecord& d, const Px& diffuse, const Px* textures, const P
       current = DotProduct3(c1, c2);
       continue;
     }
-    const Px color = Combine(st.ColorOp, c1, c2);
+    const Px color = Combine(st.ColorOp, c1, c2,
+                             IsTriadic(st.ColorOp) ? SelectArg(st.ColorArg0, diffuse, current, tex, tfactor)
+                                                   : BlendAlphaOf(st.ColorOp, diffuse, current, tex, tfactor));
     if (st.AlphaSameAsColor) {
       current = color;
       continue;
@@ -104,8 +106,11 @@ Px RunStages(const DrawRecord& d, const Px& diffuse, const Px* textures, const P
     if (st.AlphaOp != TopDisable) {
       const Px a1 = SelectArg(st.AlphaArg1, diffuse, current, tex, tfactor);
       const Px a2 = SelectArg(st.AlphaArg2, diffuse, current, tex, tfactor);
-      alpha = st.AlphaOp == TopDotProduct3 ? DotProduct3(ReplicateAlpha(a1), ReplicateAlpha(a2))
-                                           : Combine(st.AlphaOp, a1, a2);
+      alpha = st.AlphaOp == TopDotProduct3
+                  ? DotProduct3(ReplicateAlpha(a1), ReplicateAlpha(a2))
+                  : Combine(st.AlphaOp, a1, a2,
+                            IsTriadic(st.AlphaOp) ? SelectArg(st.AlphaArg0, diffuse, current, tex, tfactor)
+                                                  : BlendAlphaOf(st.AlphaOp, diffuse, current, tex, tfactor));
     }
     current = MergeAlpha(color, alpha);
   }

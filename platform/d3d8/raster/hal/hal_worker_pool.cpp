@@ -98,7 +98,13 @@ void WorkerPool::ParallelFor(int count, const std::function<void(int, int)>& bod
   {
     std::lock_guard<std::mutex> lock(Mutex_);
     Generation_.store(generation, std::memory_order_release);
-    if (Sleepers_ > 0) Wake_.notify_all();
+    // Only as many sleepers as there are items besides the caller's first: the others would wake
+    // to find nothing left.
+    if (Sleepers_ > 0 && count - 1 >= Sleepers_) {
+      Wake_.notify_all();
+    } else {
+      for (int i = 0; i < count - 1 && i < Sleepers_; ++i) Wake_.notify_one();
+    }
   }
   RunItems(0);
   // Every item is taken: no worker may join any more; wait for those still working.

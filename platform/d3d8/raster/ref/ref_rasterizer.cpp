@@ -42,14 +42,27 @@
 //   mapped by the stage's addressing; BORDER outside gives the border colour.
 // - Stages, blending and formats: ref_combiner.h, ref_output.h and pixel_math.h.
 // - Colour channels are always interpolated here; a flat colour's planes give it exactly.
-// - Order: stages, alpha test (final 8-bit alpha against ALPHAREF & 0xFF), then per covered
-//   sample: depth test (z quantised as in pixel_math.h, compared with the stored value by ZFUNC;
-//   only with ZENABLE and a depth buffer), blend (when ALPHABLENDENABLE) against the sample's
-//   stored colour, write with the 4 x 4 ordered dither on 16-bit targets when DITHERENABLE
-//   (matrix value at [j & 3][i & 3]), then the depth write when ZWRITEENABLE.
+// - Specular (interpolated like the diffuse colour and rounded the same way) is read where a
+//   stage selects SPECULAR, for SPECULARENABLE (rgb += specular rgb, saturated, after the stages)
+//   and for vertex fog. A vertex without a specular colour carries 0.
+// - Fog (FOGENABLE), after the specular add: the factor f in 0..255 is the specular alpha
+//   (FOGTABLEMODE NONE) or FogFactor8() of w = 1 / rhw (W fog) or of the centre's z before ZBIAS
+//   (Z fog); rgb = P(rgb, f) + P(FOGCOLOR, 255 - f) per channel, saturated; alpha unchanged.
+// - Order: stages, specular, fog, alpha test (final 8-bit alpha against ALPHAREF & 0xFF), then
+//   per covered sample: the stencil test ((STENCILREF & MASK) FUNC (stored & MASK), all cut to
+//   the format's stencil bits; only with STENCILENABLE on a format with stencil bits), the depth
+//   test when the stencil test passed (z minus ZBIAS / 65535, quantised as in pixel_math.h,
+//   compared with the stored value by ZFUNC; only with ZENABLE and a depth buffer), the stencil
+//   update (STENCILFAIL, STENCILZFAIL or STENCILPASS; stored = (old & ~WRITEMASK) | (new &
+//   WRITEMASK)); then, when both passed: blend (when ALPHABLENDENABLE, by BLENDOP) against the
+//   sample's stored colour, write with the 4 x 4 ordered dither on 16-bit targets when
+//   DITHERENABLE (matrix value at [j & 3][i & 3]) of the stored bits of the channels
+//   COLORWRITEENABLE lets through (the X bit counts as alpha), then the depth write when
+//   ZWRITEENABLE.
 #include "platform/d3d8/raster/ref/ref_rasterizer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/d3d8/raster/ref/ref_combiner.h"
 #include "platform/d3d8/raster/ref/ref_output.h"
@@ -72,8 +85,10 @@ unsigned Coverage(const TriangleSetup& t, int samples, const SampleOffset* offse
 
 // What the stages read of a pixel.
 struct Attributes {
-  Color8 Diffuse;
+  Color8 Diffuse, Specular;
   float U[3], V[3];  // coordinate sets 0 and 1; set 2 is (0, 0)
+  float W;           // 1 / rhw
+  float Z;           // depth at the centre (read for z fog only)
 };
 
 // The attributes at the centre of pixel (i, j); texture sets the draw does not read stay (0, 0).
@@ -87,6 +102,13 @@ Attributes Interpolate(const ResolvedDraw& d, const TriangleSetup& t, int i, int
   Attributes a;
   a.Diffuse = {RoundColor(attribute(t.Color[0])), RoundColor(attribute(t.Color[1])),
                RoundColor(attribute(t.Color[2])), RoundColor(attribute(t.Color[3]))};
+  a.Specular = Color8{0, 0, 0, 0};
+  if (d.SetupPlanes & PlaneSpecular) {
+    a.Specular = {RoundColor(attribute(t.Specular[0])), RoundColor(attribute(t.Specular[1])),
+                  RoundColor(attribute(t.Specular[2])), RoundColor(attribute(t.Specular[3]))};
+  }
+  a.W = t.Perspective ? w : 1.0f / t.Rhw0;
+  a.Z = (d.SetupPlanes & PlaneZ) ? EvalPlane(t.Z, fx, fy) : 0.0f;
   for (int set = 0; set < 3; ++set) {
     const bool read = set < 2 && (d.SetupPlanes & (PlaneTex0 << set));
     a.U[set] = read ? attribute(t.Tex[set][0]) : 0.0f;
@@ -95,7 +117,29 @@ Attributes Interpolate(const ResolvedDraw& d, const TriangleSetup& t, int i, int
   return a;
 }
 
-// The pixel's colour out of the stages.
+// The table fog factor for distance dist, as 0..255: LINEAR (end - dist) / (end - start) (1 up
+// to start and 0 from there when end equals start), EXP e^(-density dist), EXP2
+// e^(-(density dist)^2), in double, saturated to 0..1 (NaN to 0), then round(255 f).
+int FogFactor8(const ResolvedDraw& d, float dist) {
+  const double z = dist;
+  double f;
+  switch (d.FogTable) {
+    case FogLinear:
+      f = d.FogEnd == d.FogStart ? (z <= double(d.FogStart) ? 1.0 : 0.0)
+                                 : (double(d.FogEnd) - z) / (double(d.FogEnd) - double(d.FogStart));
+      break;
+    case FogExp: f = std::exp(-double(d.FogDensity) * z); break;
+    default: {
+      const double e = double(d.FogDensity) * z;
+      f = std::exp(-e * e);
+      break;
+    }
+  }
+  f = f > 0.0 ? (f < 1.0 ? f : 1.0) : 0.0;
+  return int(f * 255.0 + 0.5);
+}
+
+// The pixel's colour out of the stages, with the specular colour added and fog blended.
 Color8 Shade(const ResolvedDraw& d, const PreparedTriangle& tri, const Attributes& a) {
   Color8 texels[8];
   for (int s = 0; s < d.StageCount; ++s) {
@@ -103,26 +147,66 @@ Color8 Shade(const ResolvedDraw& d, const PreparedTriangle& tri, const Attribute
     texels[s] = st.ReadsTexture ? Sample(st.Sampler, tri.Linear[s], a.U[st.TexSet], a.V[st.TexSet])
                                 : Color8{0, 0, 0, 255};
   }
-  return RunStages(d, a.Diffuse, texels);
+  Color8 c = RunStages(d, a.Diffuse, a.Specular, texels);
+  if (d.SpecularAdd) {
+    c.R = Sat8(c.R + a.Specular.R);
+    c.G = Sat8(c.G + a.Specular.G);
+    c.B = Sat8(c.B + a.Specular.B);
+  }
+  if (d.Fog) {
+    const int f = d.FogTable == FogNone ? a.Specular.A : FogFactor8(d, d.FogUsesW ? a.W : a.Z);
+    c.R = Sat8(Mul8(c.R, f) + Mul8(d.FogColor.R, 255 - f));
+    c.G = Sat8(Mul8(c.G, f) + Mul8(d.FogColor.G, 255 - f));
+    c.B = Sat8(Mul8(c.B, f) + Mul8(d.FogColor.B, 255 - f));
+  }
+  return c;
 }
 
-// Depth test, blend, write and depth write of one covered sample.
+// Stencil test, depth test, stencil update, blend, write and depth write of one covered sample.
 void WriteSample(const ResolvedDraw& d, const TriangleSetup& t, const Color8& src, int i, int j, int sample,
                  const SampleOffset& offset, int dither) {
   const SurfaceView& color = d.Target.Color;
   const SurfaceView& depth = d.Target.Depth;
   uint8_t* zp = nullptr;
+  if (d.DepthTest || d.StencilTest) {
+    zp = depth.Pixels + size_t(sample) * depth.SampleStride + size_t(j) * depth.Pitch + size_t(i) * d.DepthBytes;
+  }
+  uint32_t stencil = 0;
+  bool stencilPass = true;
+  if (d.StencilTest) {
+    stencil = ReadStencil(depth.Format, zp);
+    stencilPass = Compare(d.StencilFunc, d.StencilRef & d.StencilMask, stencil & d.StencilMask);
+  }
   uint32_t z = 0;
-  if (d.DepthTest) {
+  bool depthPass = stencilPass;
+  if (d.DepthTest && stencilPass) {
     const float fx = float(i - t.OriginX) + float(offset.X) / 256.0f;
     const float fy = float(j - t.OriginY) + float(offset.Y) / 256.0f;
-    z = QuantizeDepth(EvalPlane(t.Z, fx, fy), d.DepthMax);
-    zp = depth.Pixels + size_t(sample) * depth.SampleStride + size_t(j) * depth.Pitch + size_t(i) * d.DepthBytes;
-    if (!Compare(d.ZFunc, z, ReadDepth(depth.Format, zp))) return;
+    float zf = EvalPlane(t.Z, fx, fy);
+    if (d.ZBias != 0.0f) zf -= d.ZBias;
+    z = QuantizeDepth(zf, d.DepthMax);
+    depthPass = Compare(d.ZFunc, z, ReadDepth(depth.Format, zp));
   }
-  uint8_t* cp = color.Pixels + size_t(sample) * color.SampleStride + size_t(j) * color.Pitch + size_t(i) * d.ColorBytes;
-  const Color8 out = d.Blend ? Blend(d.SrcBlend, d.DestBlend, src, DecodePixel(color.Format, cp)) : src;
-  EncodePixel(color.Format, out, dither, cp);
+  if (d.StencilTest) {
+    const uint32_t op = !stencilPass ? d.StencilFail : (!depthPass ? d.StencilZFail : d.StencilPass);
+    const uint32_t next = StencilResult(op, stencil, d.StencilRef, d.StencilMax);
+    WriteStencil(depth.Format, (stencil & ~d.StencilWriteMask) | (next & d.StencilWriteMask), zp);
+  }
+  if (!depthPass) return;
+  if (d.ColorWriteMask) {
+    uint8_t* cp = color.Pixels + size_t(sample) * color.SampleStride + size_t(j) * color.Pitch + size_t(i) * d.ColorBytes;
+    const Color8 out =
+        d.Blend ? Blend(d.BlendOperation, d.SrcBlend, d.DestBlend, src, DecodePixel(color.Format, cp)) : src;
+    if (d.ColorWriteMask == 0xF) {
+      EncodePixel(color.Format, out, dither, cp);
+    } else {
+      // The channels left out keep their stored bits.
+      uint8_t bits[4] = {};
+      EncodePixel(color.Format, out, dither, bits);
+      const uint32_t keep = ~WrittenBits(color.Format, d.ColorWriteMask);
+      for (int k = 0; k < d.ColorBytes; ++k) cp[k] = uint8_t((cp[k] & (keep >> (8 * k))) | (bits[k] & ~(keep >> (8 * k))));
+    }
+  }
   if (d.ZWrite) WriteDepth(depth.Format, z, zp);
 }
 

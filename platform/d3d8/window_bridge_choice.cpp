@@ -1,5 +1,5 @@
 // Which window bridge the Direct3D layer talks to.
-#include "platform/d3d8/window_bridge.h"
+#include "platform/bridge/window_bridge.h"
 
 namespace qm::bridge {
 
