@@ -83,3 +83,4 @@ function(qm_install_program target)
 endfunction()
 
 qm_install_program(quillmark CAPTURE demo NAME "Quillmark" COMMENT "Dot3 bump-mapped text")
+qm_install_program(quillmark-scene CAPTURE scene NAME "Quillmark Scene" COMMENT "A lit, textured and fogged 3D landscape")

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <bit>
 #include <vector>
 
 namespace qm::test {
@@ -316,6 +317,24 @@ TEST_F(VertexPipelineTest, NearAndFarPlanesCutWithTheColoursInterpolated) {
   DrawQuad(0.0f, 2.0f, 0xFFFF0000, 0xFF0000FF);  // z > w on the right half
   EXPECT_EQ(Pixel(10, 16), 0xD70028u);  // 10/32 of the way from red to the cut's colour
   EXPECT_EQ(Pixel(32, 16), 0x000000u);
+}
+
+// The vertex fog factor travels with the vertex to the pixels: a quad at camera distance 0.5
+// before FOGSTART keeps its colour, one beyond FOGEND takes the fog colour.
+TEST_F(VertexPipelineTest, VertexFogReachesThePixels) {
+  ASSERT_EQ(Device->SetRenderState(D3DRS_FOGENABLE, TRUE), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_FOGCOLOR, 0x000000FF), D3D_OK);
+  const struct {
+    float Start, End;
+    uint32_t Expected;
+  } cases[] = {{1.0f, 2.0f, 0xFFFFFFu}, {-2.0f, -1.0f, 0x0000FFu}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Device->SetRenderState(D3DRS_FOGSTART, std::bit_cast<DWORD>(c.Start)), D3D_OK);
+    ASSERT_EQ(Device->SetRenderState(D3DRS_FOGEND, std::bit_cast<DWORD>(c.End)), D3D_OK);
+    DrawQuad(0.5f, 0.5f, 0xFFFFFFFF, 0xFFFFFFFF);
+    EXPECT_EQ(Pixel(20, 16), c.Expected) << "fog from " << c.Start << " to " << c.End;
+  }
 }
 
 TEST_F(VertexPipelineTest, UserClipPlanesKeepThePositiveSide) {

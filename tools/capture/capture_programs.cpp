@@ -1,6 +1,7 @@
 #include "tools/capture/capture_programs.h"
 
 #include "demo/my_d3d_app.h"
+#include "samples/scene/scene_app.h"
 
 namespace qm::capture {
 
@@ -14,6 +15,7 @@ CD3DApplication* Create() {
 // A program on the framework joins the tool with one row here (and its library in CMakeLists.txt).
 constexpr CaptureProgram Programs[] = {
     {"demo", Create<CMyD3DApplication>},
+    {"scene", Create<CSceneApplication>},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
-// quillmark-startup [--runs N]: measures the demo's start-up as a user sees it, from the exec of
-// the program to its first frame handed to the window, N times (default 10), and prints each run
-// and the median. Each run is a fresh process (this program again, in its child role), so the
+// quillmark-startup [--program NAME] [--runs N]: measures a program's start-up (the demo unless
+// NAME names another of the capture tool's programs) as a user sees it, from the exec of the
+// program to its first frame handed to the window, N times (default 10), and prints each run and
+// the median. Each run is a fresh process (this program again, in its child role), so the
 // figure includes loading the libraries, connecting to the display, enumerating the devices,
 // creating the window, building the three fonts and drawing the first frame.
 // It uses the display it is given (DISPLAY) or, without one, Qt's offscreen platform.
@@ -17,7 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "demo/my_d3d_app.h"
+#include "framework/d3d_app.h"
+#include "tools/capture/capture_programs.h"
 
 namespace {
 
@@ -39,8 +41,8 @@ void PumpMessages() {
 
 // The child: the program's own start-up, then frames until the first one is presented; the
 // instant of that Present goes to the parent through the pipe. Exit code 0 on success.
-int RunChild(int reportFd) {
-  CMyD3DApplication* application = new CMyD3DApplication();
+int RunChild(int reportFd, const qm::capture::CaptureProgram& program) {
+  CD3DApplication* application = program.Create();
   if (FAILED(application->Startup(GetModuleHandleA(nullptr)))) return 1;
   // Run's loop, until the first frame is drawn and presented.
   bool presented = false;
@@ -63,7 +65,7 @@ int RunChild(int reportFd) {
 
 // One run: exec this program as the child and return the milliseconds to its first frame, or a
 // negative value when it failed.
-double MeasureOnce(const char* self) {
+double MeasureOnce(const char* self, const char* program) {
   int fds[2];
   if (pipe(fds) != 0) return -1.0;
   const int64_t start = MonotonicNanoseconds();
@@ -71,7 +73,7 @@ double MeasureOnce(const char* self) {
   if (pid == 0) {
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
-    execl(self, self, kChildRole, fd.c_str(), static_cast<char*>(nullptr));
+    execl(self, self, kChildRole, fd.c_str(), program, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -87,24 +89,34 @@ double MeasureOnce(const char* self) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], kChildRole) == 0) return RunChild(std::atoi(argv[2]));
+  if (argc == 4 && std::strcmp(argv[1], kChildRole) == 0) {
+    const qm::capture::CaptureProgram* program = qm::capture::FindCaptureProgram(argv[3]);
+    return program ? RunChild(std::atoi(argv[2]), *program) : 1;
+  }
 
   int runs = 10;
-  if (argc == 3 && std::strcmp(argv[1], "--runs") == 0) runs = std::atoi(argv[2]);
-  if (argc != 1 && argc != 3) runs = 0;
-  if (runs < 1 || runs > 1000) {
-    std::fprintf(stderr, "usage: quillmark-startup [--runs N]   (N from 1 to 1000, default 10)\n");
+  std::string name = "demo";
+  bool valid = true;
+  for (int i = 1; i < argc; i += 2) {
+    if (i + 1 >= argc) valid = false;
+    else if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--program") == 0) name = argv[i + 1];
+    else valid = false;
+  }
+  if (!valid || runs < 1 || runs > 1000 || !qm::capture::FindCaptureProgram(name)) {
+    std::fprintf(stderr, "usage: quillmark-startup [--program NAME] [--runs N]   (NAME one of %s; N from 1 to 1000, default 10)\n",
+                 qm::capture::CaptureProgramNames().c_str());
     return 2;
   }
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   const char* platform = std::getenv("QT_QPA_PLATFORM");
-  std::printf("start-up to the first frame, %s:\n",
+  std::printf("start-up of %s to the first frame, %s:\n", name.c_str(),
               platform && *platform ? platform : (std::string("display ") + display).c_str());
 
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
-    const double ms = MeasureOnce("/proc/self/exe");
+    const double ms = MeasureOnce("/proc/self/exe", name.c_str());
     if (ms < 0) {
       std::fprintf(stderr, "quillmark-startup: run %d failed\n", i + 1);
       return 1;

@@ -91,6 +91,7 @@ Vertex ToBackend(const ClipVertex& v) {
   r.Z = v.Screen[2];
   r.Rhw = v.Screen[3];
   r.Diffuse = v.Diffuse;
+  r.Specular = v.Specular;  // its alpha carries the vertex fog factor to the pixels
   for (int slot = 0; slot < 2; ++slot)
     for (int k = 0; k < 2; ++k) r.Tex[slot][k] = v.Tex[slot][k];
   return r;
