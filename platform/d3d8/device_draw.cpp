@@ -200,6 +200,9 @@ void Device::ResolveDrawState() {
     s.TexCoordIndex = std::min<DWORD>(ts[D3DTSS_TEXCOORDINDEX] & 0xFFFF, 1);
     s.MinFilter = ts[D3DTSS_MINFILTER];
     s.MagFilter = ts[D3DTSS_MAGFILTER];
+    s.MipFilter = ts[D3DTSS_MIPFILTER];
+    s.MipLodBias = std::bit_cast<float>(ts[D3DTSS_MIPMAPLODBIAS]);
+    s.MaxMipLevel = ts[D3DTSS_MAXMIPLEVEL];
     s.AddressU = ts[D3DTSS_ADDRESSU];
     s.AddressV = ts[D3DTSS_ADDRESSV];
     s.BorderColor = ts[D3DTSS_BORDERCOLOR];

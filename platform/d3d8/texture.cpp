@@ -125,36 +125,72 @@ HRESULT Texture::AddDirtyRect(CONST RECT* rect) {
 }
 
 void Texture::LevelWritten(const Surface* level, const RECT* rect, bool dirty) {
-  if (level != Levels[0]) return;  // only level 0 is sampled and tracked
-  DecodedStale = true;
-  if (dirty) DirtyLevel0.Add(rect);
+  DecodedStale = true;  // every level is sampled
+  if (dirty && level == Levels[0]) DirtyLevel0.Add(rect);  // UpdateTexture tracks level 0
 }
 
 qm::raster::TextureView Texture::SampleView() {
   Surface* top = Levels[0];
-  if (qm::raster::IsTextureFormat(static_cast<uint32_t>(top->Format()))) return top->TextureView();
+  const bool native = qm::raster::IsTextureFormat(static_cast<uint32_t>(top->Format()));
   const bool palettised = top->Format() == D3DFMT_P8;
-  if (DecodedStale || (palettised && DecodedPalette != Dev->PaletteGeneration())) {
+  const bool redecode = !native && (DecodedStale || (palettised && DecodedPalette != Dev->PaletteGeneration()));
+  if (redecode) {
     // A queued draw may still read the copy being replaced.
     Dev->FinishRaster();
-    const size_t bytes = static_cast<size_t>(top->Width()) * top->Height() * 4;
+    size_t bytes = 0;
+    for (const Surface* level : Levels) bytes += static_cast<size_t>(level->Width()) * level->Height() * 4;
     try {
       if (Decoded.size() != bytes) Decoded.assign(bytes, 0);
     } catch (const std::bad_alloc&) {
       return {};  // sampled as no texture rather than from stale memory
     }
-    DecodeSurface(top->Format(), top->Bits(), top->Pitch(), static_cast<int>(top->Width()),
-                  static_cast<int>(top->Height()), Dev->CurrentPalette(), Decoded.data(),
-                  static_cast<int>(top->Width()) * 4);
+    size_t at = 0;
+    for (Surface* level : Levels) {
+      const int w = static_cast<int>(level->Width()), h = static_cast<int>(level->Height());
+      DecodeSurface(level->Format(), level->Bits(), level->Pitch(), w, h, Dev->CurrentPalette(), Decoded.data() + at,
+                    w * 4);
+      at += static_cast<size_t>(w) * h * 4;
+    }
     DecodedStale = false;
     DecodedPalette = Dev->PaletteGeneration();
   }
+  if (!native && Decoded.empty()) return {};
+  // The chain as the back ends read it: the levels as stored, or their decoded copies. The
+  // records change only when a level's memory moves, and then after queued draws are done.
+  qm::raster::TextureLevel chain[kMaxLevels];
+  size_t at = 0;
+  for (size_t i = 0; i < Levels.size(); ++i) {
+    Surface* level = Levels[i];
+    qm::raster::TextureLevel& l = chain[i];
+    l.Width = static_cast<int>(level->Width());
+    l.Height = static_cast<int>(level->Height());
+    if (native) {
+      l.Pixels = level->Bits();
+      l.Pitch = level->Pitch();
+    } else {
+      l.Pixels = Decoded.data() + at;
+      l.Pitch = l.Width * 4;
+      at += static_cast<size_t>(l.Width) * l.Height * 4;
+    }
+  }
+  bool same = true;
+  for (size_t i = 0; i < Levels.size() && same; ++i) {
+    same = LevelViews[i].Pixels == chain[i].Pixels && LevelViews[i].Width == chain[i].Width &&
+           LevelViews[i].Height == chain[i].Height && LevelViews[i].Pitch == chain[i].Pitch;
+  }
+  if (!same) {
+    if (!redecode) Dev->FinishRaster();
+    std::copy(chain, chain + Levels.size(), LevelViews);
+  }
   qm::raster::TextureView v;
-  v.Pixels = Decoded.data();
-  v.Width = static_cast<int>(top->Width());
-  v.Height = static_cast<int>(top->Height());
-  v.Pitch = v.Width * 4;
-  v.Format = qm::raster::FormatA8R8G8B8;
+  v.Pixels = LevelViews[0].Pixels;
+  v.Width = LevelViews[0].Width;
+  v.Height = LevelViews[0].Height;
+  v.Pitch = LevelViews[0].Pitch;
+  v.Format = native ? static_cast<uint32_t>(top->Format()) : qm::raster::FormatA8R8G8B8;
+  v.Levels = LevelViews;
+  v.LevelCount = static_cast<int>(Levels.size());
+  v.MinLevel = static_cast<int>(Lod);
   return v;
 }
 

@@ -49,7 +49,7 @@ class Texture final : public ResourceBase<IDirect3DTexture8>, public LevelOwner 
 
   std::string Describe() const override;
   size_t MemoryBytes() const override;
-  // What the back ends sample: level 0 as stored, or its decoded copy.
+  // What the back ends sample: the levels as stored, or their decoded copies.
   qm::raster::TextureView SampleView();
   bool AnyLevelLocked() const;
   Surface* Level(UINT i) const { return Levels[i]; }
@@ -67,7 +67,11 @@ class Texture final : public ResourceBase<IDirect3DTexture8>, public LevelOwner 
   std::vector<Surface*> Levels;
   DWORD Lod = 0;
   DirtyRegion DirtyLevel0;
-  // The decoded copy of level 0, for formats the back ends do not read.
+  // Longer than any chain: textures are at most MaxTextureSize (4096, 13 levels) on a side.
+  static constexpr size_t kMaxLevels = 16;
+  // The chain the back ends last read (see SampleView).
+  qm::raster::TextureLevel LevelViews[kMaxLevels];
+  // The decoded copies of the levels, one after the other, for formats the back ends do not read.
   SurfaceBytes Decoded;
   bool DecodedStale = true;
   uint64_t DecodedPalette = 0;  // the palette generation it was decoded with (P8)

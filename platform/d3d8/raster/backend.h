@@ -128,12 +128,26 @@ struct Target {
   SurfaceView Depth;
 };
 
-// Level 0 of a texture; Pixels null means no texture on the stage.
+// One level of a texture's mip chain, in the view's format.
+struct TextureLevel {
+  const uint8_t* Pixels = nullptr;
+  int Width = 0, Height = 0;
+  int Pitch = 0;
+};
+
+// A texture as a stage samples it: level 0 in the first fields (Pixels null means no texture on
+// the stage), and the whole chain in Levels (Levels[0] is level 0 again; null: level 0 alone).
 struct TextureView {
   const uint8_t* Pixels = nullptr;
   int Width = 0, Height = 0;
   int Pitch = 0;
   uint32_t Format = FormatUnknown;
+  const TextureLevel* Levels = nullptr;
+  int LevelCount = 1;
+  int MinLevel = 0;              // the most detailed level that may be sampled (SetLOD)
+  TextureLevel Level(int l) const {
+    return Levels && l > 0 && l < LevelCount ? Levels[l] : TextureLevel{Pixels, Width, Height, Pitch};
+  }
 };
 
 struct StageState {
@@ -143,6 +157,9 @@ struct StageState {
   uint32_t ResultArg = TaCurrent;  // where the stage's result goes: CURRENT or TEMP
   uint32_t TexCoordIndex = 0;    // low 16 bits pick the vertex's coordinate set (0 or 1)
   uint32_t MinFilter = FilterPoint, MagFilter = FilterPoint;
+  uint32_t MipFilter = FilterNone;
+  float MipLodBias = 0.0f;       // MIPMAPLODBIAS, added to the level of detail
+  uint32_t MaxMipLevel = 0;      // MAXMIPLEVEL: the most detailed level used
   uint32_t AddressU = AddressWrap, AddressV = AddressWrap;
   uint32_t BorderColor = 0;      // ARGB, for AddressBorder
   TextureView Texture;

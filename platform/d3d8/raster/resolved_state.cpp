@@ -2,6 +2,8 @@
 // to add a state).
 #include "platform/d3d8/raster/resolved_state.h"
 
+#include <algorithm>
+
 namespace qm::raster {
 
 namespace {
@@ -52,7 +54,10 @@ bool SameSample(const ResolvedStage& a, const ResolvedStage& b) {
   return x.Pixels == y.Pixels && x.Width == y.Width && x.Height == y.Height && x.Pitch == y.Pitch &&
          x.Format == y.Format && a.MinLinear == b.MinLinear && a.MagLinear == b.MagLinear &&
          a.Sampler.AddressU == b.Sampler.AddressU && a.Sampler.AddressV == b.Sampler.AddressV &&
-         PackArgb(a.Sampler.Border) == PackArgb(b.Sampler.Border) && a.TexSet == b.TexSet;
+         PackArgb(a.Sampler.Border) == PackArgb(b.Sampler.Border) && a.TexSet == b.TexSet &&
+         x.Levels == y.Levels && a.Sampler.Mipmapped == b.Sampler.Mipmapped &&
+         a.Sampler.MipLinear == b.Sampler.MipLinear && a.Sampler.LodBias == b.Sampler.LodBias &&
+         a.Sampler.BaseLevel == b.Sampler.BaseLevel;
 }
 
 // A depth buffer that does not match the colour target is ignored rather than overrun.
@@ -119,6 +124,28 @@ bool ResolveDraw(const Target& target, const DrawState& state, ResolvedDraw* out
     if (hasTexture) {
       rs.Sampler.Texture = tv;
       rs.Sampler.BytesPerTexel = BytesPerPixel(tv.Format);
+      const int levels = tv.Levels && tv.LevelCount > 1 ? tv.LevelCount : 1;
+      const uint32_t most = std::max(st.MaxMipLevel, uint32_t(tv.MinLevel > 0 ? tv.MinLevel : 0));
+      rs.Sampler.BaseLevel = int(std::min(most, uint32_t(levels - 1)));
+      rs.Sampler.Mipmapped = levels > 1 && st.MipFilter != FilterNone;
+      rs.Sampler.MipLinear = st.MipFilter > FilterPoint;
+      rs.Sampler.LodBias = st.MipLodBias;
+      if (!rs.Sampler.Mipmapped && rs.Sampler.BaseLevel > 0) {
+        // One level sampled: it stands as level 0, and both back ends read it as such.
+        const TextureLevel l = tv.Level(rs.Sampler.BaseLevel);
+        TextureView& one = rs.Sampler.Texture;
+        one.Pixels = l.Pixels;
+        one.Width = l.Width;
+        one.Height = l.Height;
+        one.Pitch = l.Pitch;
+        one.Levels = nullptr;
+        one.LevelCount = 1;
+        rs.Sampler.BaseLevel = 0;
+      }
+      if (!rs.Sampler.Mipmapped) {
+        rs.Sampler.MipLinear = false;
+        rs.Sampler.LodBias = 0.0f;
+      }
     }
     rs.Sampler.AddressU = st.AddressU;
     rs.Sampler.AddressV = st.AddressV;
@@ -187,6 +214,7 @@ bool ResolveDraw(const Target& target, const DrawState& state, ResolvedDraw* out
     // A stage without a texture samples a constant: its coordinates are never read.
     const ResolvedStage& st = d.Stages[s];
     if (st.ReadsTexture && st.Sampler.HasTexture() && st.TexSet < 2) d.SetupPlanes |= PlaneTex0 << st.TexSet;
+    if (st.ReadsTexture && st.Sampler.Mipmapped && st.TexSet < 2) d.LodSets |= 1u << st.TexSet;
   }
   return true;
 }

@@ -23,10 +23,16 @@
 
 namespace qm::raster {
 
-// What a stage's texture reads from: level 0 and how coordinates outside it are addressed.
+// What a stage's texture reads from: its levels and how coordinates outside them are addressed.
+// Without a mip filter Texture's level 0 is the one level sampled (MAXMIPLEVEL and SetLOD taken
+// out); with one (Mipmapped) the level comes per pixel from the level of detail (ref_sampler.h).
 struct SamplerState {
   TextureView Texture;           // Pixels null: the stage has no texture, it samples (0, 0, 0, 255)
   int BytesPerTexel = 0;
+  bool Mipmapped = false;        // MIPFILTER POINT or LINEAR on a texture of several levels
+  bool MipLinear = false;        // MIPFILTER LINEAR: the two nearest levels mixed
+  float LodBias = 0.0f;          // MIPMAPLODBIAS
+  int BaseLevel = 0;             // min(max(MAXMIPLEVEL, SetLOD), levels - 1)
   uint32_t AddressU = AddressWrap, AddressV = AddressWrap;
   Color8 Border{0, 0, 0, 0};
   bool HasTexture() const { return Texture.Pixels != nullptr; }
@@ -61,6 +67,7 @@ struct ResolvedDraw {
   uint32_t CullMode = CullCCW;
   int ClipX0 = 0, ClipY0 = 0, ClipX1 = 0, ClipY1 = 0;
   uint32_t SetupPlanes = PlanesAll;  // the planes some rule of this draw reads
+  uint32_t LodSets = 0;          // bit n: a mipmapped stage reads coordinate set n (its derivatives)
 
   int StageCount = 0;            // up to, not including, the first disabled colour operation
   ResolvedStage Stages[8];

@@ -57,6 +57,7 @@ bool SimdDraws(const ResolvedDraw& d) {
   for (int s = 0; s < d.StageCount; ++s) {
     const ResolvedStage& st = d.Stages[s];
     if (st.ResultToTemp || st.PremodulateColor || st.PremodulateAlpha) return false;
+    if (st.ReadsTexture && st.Sampler.Mipmapped) return false;  // the level is chosen per pixel
     if (!SimdHasOp(st.ColorOp) || !SimdHasArg(st.ColorArg1) || !SimdHasArg(st.ColorArg2)) return false;
     if (IsTriadic(st.ColorOp) && !SimdHasArg(st.ColorArg0)) return false;
     const bool alphaLive = st.ColorOp != TopDotProduct3 && st.AlphaOp != TopDisable;

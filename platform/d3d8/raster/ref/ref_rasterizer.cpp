@@ -39,7 +39,8 @@
 //   weight wx = int((s - x0) * 256) (0 when that fraction is not in [0, 1)), likewise for t, and
 //   each channel is ((t00 (256-wx) + t10 wx)(256-wy) + (t01 (256-wx) + t11 wx) wy + 32768) >> 16.
 //   F is floor to int after limiting to +-2^24 (NaN gives -2^24). Indices outside the texture are
-//   mapped by the stage's addressing; BORDER outside gives the border colour.
+//   mapped by the stage's addressing; BORDER outside gives the border colour. A mipmapped stage
+//   picks its level and filter per pixel instead, from the derivatives (ref_sampler.h).
 // - Stages, blending and formats: ref_combiner.h, ref_output.h and pixel_math.h.
 // - Colour channels are always interpolated here; a flat colour's planes give it exactly.
 // - Specular (interpolated like the diffuse colour and rounded the same way) is read where a
@@ -87,6 +88,7 @@ unsigned Coverage(const TriangleSetup& t, int samples, const SampleOffset* offse
 struct Attributes {
   Color8 Diffuse, Specular;
   float U[3], V[3];  // coordinate sets 0 and 1; set 2 is (0, 0)
+  CoordDerivatives Derivatives[3];  // of the sets a mipmapped stage reads; the others 0
   float W;           // 1 / rhw
   float Z;           // depth at the centre (read for z fog only)
 };
@@ -113,6 +115,20 @@ Attributes Interpolate(const ResolvedDraw& d, const TriangleSetup& t, int i, int
     const bool read = set < 2 && (d.SetupPlanes & (PlaneTex0 << set));
     a.U[set] = read ? attribute(t.Tex[set][0]) : 0.0f;
     a.V[set] = read ? attribute(t.Tex[set][1]) : 0.0f;
+    if (set < 2 && (d.LodSets & (1u << set))) {
+      const Plane& pu = t.Tex[set][0];
+      const Plane& pv = t.Tex[set][1];
+      CoordDerivatives& g = a.Derivatives[set];
+      if (t.Perspective) {
+        const float u = a.U[set], v = a.V[set];
+        g.DuDx = (pu.Dx - u * t.Rhw.Dx) * w;
+        g.DuDy = (pu.Dy - u * t.Rhw.Dy) * w;
+        g.DvDx = (pv.Dx - v * t.Rhw.Dx) * w;
+        g.DvDy = (pv.Dy - v * t.Rhw.Dy) * w;
+      } else {
+        g = {pu.Dx, pu.Dy, pv.Dx, pv.Dy};
+      }
+    }
   }
   return a;
 }
@@ -144,8 +160,14 @@ Color8 Shade(const ResolvedDraw& d, const PreparedTriangle& tri, const Attribute
   Color8 texels[8];
   for (int s = 0; s < d.StageCount; ++s) {
     const ResolvedStage& st = d.Stages[s];
-    texels[s] = st.ReadsTexture ? Sample(st.Sampler, tri.Linear[s], a.U[st.TexSet], a.V[st.TexSet])
-                                : Color8{0, 0, 0, 255};
+    if (!st.ReadsTexture) {
+      texels[s] = Color8{0, 0, 0, 255};
+    } else if (st.Sampler.Mipmapped) {
+      texels[s] = SampleMipmapped(st.Sampler, st.MinLinear, st.MagLinear, a.Derivatives[st.TexSet], a.U[st.TexSet],
+                                  a.V[st.TexSet]);
+    } else {
+      texels[s] = Sample(st.Sampler, tri.Linear[s], a.U[st.TexSet], a.V[st.TexSet]);
+    }
   }
   Color8 c = RunStages(d, a.Diffuse, a.Specular, texels);
   if (d.SpecularAdd) {
