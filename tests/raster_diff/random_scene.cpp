@@ -94,6 +94,18 @@ TextureData MakeTexture(Rng& r, bool glyphs) {
     if (style == 2) b = r.Chance(50) ? 0 : 0xFF;
     t.Bytes[i] = b;
   }
+  if (!glyphs && r.Chance(40)) {  // a mip chain, whole or cut short
+    int levels = 1;
+    for (int w = t.Width, h = t.Height; w > 1 || h > 1; w = w > 1 ? w / 2 : 1, h = h > 1 ? h / 2 : 1) ++levels;
+    levels = r.Chance(70) ? levels : r.Int(1, levels);
+    for (int l = 1; l < levels; ++l) {
+      const int w = std::max(1, t.Width >> l), h = std::max(1, t.Height >> l);
+      std::vector<uint8_t> bytes(size_t(w) * h * bpp);
+      for (uint8_t& b : bytes) b = style == 2 ? (r.Chance(50) ? 0 : 0xFF) : uint8_t(r.U32());
+      t.Mips.push_back(std::move(bytes));
+    }
+    t.MinLevel = r.Chance(85) ? 0 : r.Int(1, 3);
+  }
   return t;
 }
 
@@ -211,6 +223,12 @@ void RandomState(Rng& r, Scene& scene, Command& c, bool glyphs) {
     st.AddressU = r.Pick(kAddress);
     st.AddressV = r.Chance(70) ? st.AddressU : r.Pick(kAddress);
     st.BorderColor = r.U32();
+    static constexpr uint32_t kMipFilters[] = {FilterNone, FilterPoint, FilterLinear, FilterLinear, 3};
+    static constexpr float kBiases[] = {0.0f, 0.0f, -1.0f, 0.5f, 1.25f, -0.3f};
+    static constexpr uint32_t kMaxMipLevels[] = {0, 0, 0, 1, 2, 9};
+    st.MipFilter = r.Pick(kMipFilters);
+    st.MipLodBias = r.Chance(80) ? r.Pick(kBiases) : float(r.Int(-3000, 3000)) / 1000.0f;
+    st.MaxMipLevel = r.Pick(kMaxMipLevels);
   }
   if (glyphs) {  // mostly the states the glyph kernels draw
     if (r.Chance(90)) s.ZEnable = false;
@@ -429,6 +447,17 @@ Result RunScene(const Scene& scene, Backend& backend) {
     target.Depth = {res.Depth.data(), scene.Width, scene.Height, res.DepthPitch, scene.DepthFormat,
                     scene.Samples, res.DepthPlane};
   }
+  // Each texture's chain as the back ends read it.
+  std::vector<std::vector<TextureLevel>> chains(scene.Textures.size());
+  for (size_t i = 0; i < scene.Textures.size(); ++i) {
+    const TextureData& t = scene.Textures[i];
+    const int bpp = BytesPerPixel(t.Format);
+    chains[i].push_back({t.Bytes.data(), t.Width, t.Height, t.Pitch});
+    for (size_t l = 1; l <= t.Mips.size(); ++l) {
+      const int w = std::max(1, t.Width >> l), h = std::max(1, t.Height >> l);
+      chains[i].push_back({t.Mips[l - 1].data(), w, h, w * bpp});
+    }
+  }
   for (const Command& c : scene.Commands) {
     if (c.IsClear) {
       backend.Clear(target, c.Flags, c.Color, c.Z, c.Stencil, c.Rects.empty() ? nullptr : c.Rects.data(),
@@ -439,7 +468,9 @@ Result RunScene(const Scene& scene, Backend& backend) {
     for (int k = 0; k < 8; ++k) {
       if (c.TextureIndex[k] < 0) continue;
       const TextureData& t = scene.Textures[size_t(c.TextureIndex[k])];
-      state.Stages[k].Texture = {t.Bytes.data(), t.Width, t.Height, t.Pitch, t.Format};
+      const std::vector<TextureLevel>& chain = chains[size_t(c.TextureIndex[k])];
+      state.Stages[k].Texture = {t.Bytes.data(), t.Width, t.Height, t.Pitch, t.Format, chain.data(),
+                                 int(chain.size()), t.MinLevel};
     }
     backend.DrawTriangleList(target, state, c.Vertices.data(), int(c.Vertices.size()));
   }
@@ -467,7 +498,8 @@ std::string Describe(const Scene& scene) {
          scene.ColorFormat, scene.Samples, scene.DepthFormat, (unsigned long long)scene.FillSeed);
   for (size_t i = 0; i < scene.Textures.size(); ++i) {
     const TextureData& t = scene.Textures[i];
-    Append(s, "texture %zu: %dx%d format %u pitch %d\n", i, t.Width, t.Height, t.Format, t.Pitch);
+    Append(s, "texture %zu: %dx%d format %u pitch %d levels %zu min-level %d\n", i, t.Width, t.Height, t.Format,
+           t.Pitch, t.Mips.size() + 1, t.MinLevel);
   }
   for (const Command& c : scene.Commands) {
     if (c.IsClear) {
@@ -492,10 +524,10 @@ std::string Describe(const Scene& scene) {
       const StageState& g = st.Stages[k];
       if (g.ColorOp == TopDisable && k > 0 && c.TextureIndex[k] < 0) break;
       Append(s, "  stage %d: color %u(%#x, %#x, %#x) alpha %u(%#x, %#x, %#x) result %#x tex %d set %u filter %u/%u "
-                "address %u/%u border 0x%08x\n",
+                "address %u/%u border 0x%08x mip %u bias %.9g max-level %u\n",
              k, g.ColorOp, g.ColorArg1, g.ColorArg2, g.ColorArg0, g.AlphaOp, g.AlphaArg1, g.AlphaArg2, g.AlphaArg0,
              g.ResultArg, c.TextureIndex[k], g.TexCoordIndex, g.MinFilter, g.MagFilter, g.AddressU, g.AddressV,
-             g.BorderColor);
+             g.BorderColor, g.MipFilter, double(g.MipLodBias), g.MaxMipLevel);
       if (g.ColorOp == TopDisable) break;
     }
     for (size_t i = 0; i < c.Vertices.size(); ++i) {

@@ -16,7 +16,10 @@ namespace qm::raster::diff {
 struct TextureData {
   int Width = 0, Height = 0, Pitch = 0;
   uint32_t Format = 0;
-  std::vector<uint8_t> Bytes;
+  std::vector<uint8_t> Bytes;     // level 0
+  // A mipmapped texture's levels after 0, each max(1, size >> l) with packed rows.
+  std::vector<std::vector<uint8_t>> Mips;
+  int MinLevel = 0;               // the most detailed level it lets a stage sample (SetLOD)
 };
 
 struct Command {
