@@ -130,6 +130,56 @@ TEST_P(TextureResourceTest, WritesAndPaletteChangesReachTheNextDraw) {
   t->Release();
 }
 
+TEST_P(TextureResourceTest, MipmappedTexturesSampleTheLevelTheirScalePicks) {
+  D3DCAPS8 caps;
+  ASSERT_EQ(Device->GetDeviceCaps(&caps), D3D_OK);
+  EXPECT_TRUE(caps.TextureCaps & D3DPTEXTURECAPS_MIPMAP);
+  EXPECT_TRUE(caps.TextureFilterCaps & D3DPTFILTERCAPS_MIPFPOINT);
+  EXPECT_TRUE(caps.TextureFilterCaps & D3DPTFILTERCAPS_MIPFLINEAR);
+  EXPECT_TRUE(caps.RasterCaps & D3DPRASTERCAPS_MIPMAPLODBIAS);
+  ASSERT_EQ(Device->SetPaletteEntries(0, Palette(0)), D3D_OK);
+  ASSERT_EQ(Device->SetCurrentTexturePalette(0), D3D_OK);
+  ASSERT_EQ(Device->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_POINT), D3D_OK);
+  // Stored as sampled (A8R8G8B8) and decoded level by level (L8, P8): every byte of level l is
+  // LevelByte(l), so the quad of 8 >> l pixels shows that level's one colour.
+  auto levelByte = [](UINT l) { return static_cast<uint8_t>(0x25 + 0x30 * l); };
+  for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_L8, D3DFMT_P8}) {
+    IDirect3DTexture8* t = nullptr;
+    ASSERT_EQ(Device->CreateTexture(8, 8, 0, 0, format, D3DPOOL_MANAGED, &t), D3D_OK);
+    ASSERT_EQ(t->GetLevelCount(), 4u);
+    for (UINT l = 0; l < 4; ++l) {
+      D3DLOCKED_RECT lr;
+      ASSERT_EQ(t->LockRect(l, &lr, nullptr, 0), D3D_OK);
+      std::memset(lr.pBits, levelByte(l), static_cast<size_t>(lr.Pitch) * (8 >> l));
+      ASSERT_EQ(t->UnlockRect(l), D3D_OK);
+    }
+    auto colour = [&](UINT l) {
+      const uint8_t texel[4] = {levelByte(l), levelByte(l), levelByte(l), levelByte(l)};
+      return qm::d3d8::DecodeTexel(format, texel, 4, 0, 0, Palette(0)) & 0xFFFFFF;
+    };
+    ASSERT_EQ(Device->SetTexture(0, t), D3D_OK);
+    for (UINT l = 0; l < 4; ++l) {
+      const float size = static_cast<float>(8 >> l);
+      DrawQuad(20, 20, size, size);
+      EXPECT_EQ(Pixel(20, 20), colour(l)) << "format " << format << " level " << l;
+    }
+    // SetLOD keeps the more detailed levels from being sampled.
+    EXPECT_EQ(t->SetLOD(2), 0u);
+    DrawQuad(20, 20, 8, 8);
+    EXPECT_EQ(Pixel(20, 20), colour(2)) << "format " << format << " at LOD 2";
+    t->SetLOD(0);
+    // A level written after a draw reaches the next one.
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(t->LockRect(1, &lr, nullptr, 0), D3D_OK);
+    std::memset(lr.pBits, levelByte(3), static_cast<size_t>(lr.Pitch) * 4);
+    ASSERT_EQ(t->UnlockRect(1), D3D_OK);
+    DrawQuad(20, 20, 4, 4);
+    EXPECT_EQ(Pixel(20, 20), colour(3)) << "format " << format << " after writing level 1";
+    ASSERT_EQ(Device->SetTexture(0, nullptr), D3D_OK);
+    t->Release();
+  }
+}
+
 TEST_P(TextureResourceTest, PalettesAreCheckedAndKept) {
   PALETTEENTRY read[256];
   UINT current = 0;
