@@ -157,6 +157,33 @@ TEST_P(MipmapTest, PerspectiveDerivativesFollowTheDepth) {
   EXPECT_EQ(previous, 2);
 }
 
+TEST_P(MipmapTest, MagnifiesAtLevelOfDetailZeroAndMinifiesAboveIt) {
+  // MAGFILTER LINEAR, MINFILTER POINT on the checkerboards: at lod -1 (a 16 x 16 quad) level 0
+  // is magnified, four texels mixed; at lod 1 (a 4 x 4 quad) level 1 is point sampled.
+  Chain chain;
+  DrawState s = TextureOnly(chain.view);
+  s.Stages[0].MipFilter = FilterPoint;
+  s.Stages[0].MagFilter = FilterLinear;
+  s.Stages[0].MinFilter = FilterPoint;
+  s.Stages[0].AddressU = s.Stages[0].AddressV = AddressClamp;
+  Canvas canvas(20, 20, FormatA8R8G8B8);
+  std::vector<Vertex> v;
+  AppendFontQuad(v, 1, 1, 16, 16);
+  Draw(*backend, canvas, s, v);
+  // Pixel (1 + 1, 1 + 1): u = 1.5 / 16, s = u * 8 - 0.5 = 0.25: texels 0 and 1 with weights
+  // 192 and 64 in both directions; texels (0, 0) and (1, 1) bright, the others dark.
+  auto mix = [](int bright, int dark) {
+    const int top = bright * 192 + dark * 64, bottom = dark * 192 + bright * 64;
+    return (top * 192 + bottom * 64 + 32768) >> 16;
+  };
+  EXPECT_EQ(canvas.Raw(2, 2), 0xFF000000u | uint32_t(mix(0xFF, 0x80)) << 16);
+  Canvas minified(10, 10, FormatA8R8G8B8);
+  v.clear();
+  AppendFontQuad(v, 1, 1, 4, 4);
+  Draw(*backend, minified, s, v);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(minified.Raw(1 + i, 1), PointTexel(1, 4, i, 0)) << i;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, MipmapTest, QM_RASTER_BACKENDS);
 
 }  // namespace
