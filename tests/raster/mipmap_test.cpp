@@ -137,7 +137,9 @@ TEST_P(MipmapTest, PerspectiveDerivativesFollowTheDepth) {
   DrawState s = TextureOnly(chain.view);
   s.Stages[0].MipFilter = FilterPoint;
   Canvas canvas(66, 4, FormatA8R8G8B8);
-  auto vertex = [](float x, float y, float u, float v, float rhw) { return MakeVertex(x, y, 0xFFFFFFFF, u, v, 0.5f, rhw); };
+  auto vertex = [](float x, float y, float u, float v, float rhw) {
+    return MakeVertex(x, y, 0xFFFFFFFF, u, v, 0.5f, rhw);
+  };
   std::vector<Vertex> v = {vertex(-0.5f, -0.5f, 0, 0, 1.0f), vertex(63.5f, -0.5f, 8, 0, 0.25f),
                            vertex(-0.5f, 3.5f, 0, 0, 1.0f), vertex(63.5f, 3.5f, 8, 0, 0.25f),
                            vertex(-0.5f, 3.5f, 0, 0, 1.0f), vertex(63.5f, -0.5f, 8, 0, 0.25f)};
