@@ -228,11 +228,10 @@ TEST_F(OracleTest, LitVerticesMatchOpenGLsLightingWithSpecular) {
 }
 
 // Lines against OpenGL's GL_LINES (its diamond-exit rule), endpoints on the 1/256 grid both
-// snap to, LASTPIXEL off (OpenGL never draws the pixel a line ends in). The rule here reads the
-// diamonds column by column, so at a line's two ends it may take or leave a pixel that a diamond
-// test decides the other way: those pixels, within 1.5 pixels of an end, are counted and bounded
-// (at most one per end). Anywhere else a pixel may differ only on a tie (a crossing exactly half
-// way between two centres, or within rounding of that): at most one in 500 of the drawn pixels.
+// snap to, LASTPIXEL off (OpenGL never draws the pixel a line ends in). A pixel may differ only
+// where the line passes within rounding of a diamond's corner (a crossing half way between two
+// centres): at most one in 500 of the drawn pixels, and, within 1.5 pixels of a line's end
+// (where the end's own diamond test decides), at most one in 100 of the ends.
 TEST_F(OracleTest, RandomLinesMatchOpenGL) {
   constexpr int W = 48, H = 40, Lines = 6;
   constexpr uint32_t LineScenes = 1000;
@@ -287,7 +286,7 @@ TEST_F(OracleTest, RandomLinesMatchOpenGL) {
                     double(ends[k + 2]), double(ends[k + 3]));
       lines += buf;
     }
-    ASSERT_LE(sceneEnds, 2 * Lines) << "scene " << seed << ":" << where << "\n" << lines;
+    ASSERT_LE(endPixels, 1 + int(seed) * 2 * Lines / 100) << "scene " << seed << ":" << where << "\n" << lines;
     ASSERT_LE(interior, 1 + drawn / 500) << "scene " << seed << ":" << where << "\n" << lines;
   }
   std::printf("%u line scenes: %d drawn pixels, %d differing at line ends, %d elsewhere\n", LineScenes, drawn,

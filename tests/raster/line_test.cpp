@@ -45,6 +45,10 @@ TEST_P(LineTest, CoversThePixelsTheRuleNames) {
       // not drawn; either direction gives the same pixels.
       {"half-pixel ends", 0.5f, 2, 3.5f, 2, false, {"........", "........", ".###....", "........", "........", "........"}},
       {"half-pixel ends, reversed", 3.5f, 2, 0.5f, 2, false, {"........", "........", ".###....", "........", "........", "........"}},
+      // Ends off the centres: a start outside every diamond leaves none before its first
+      // crossing, an end outside every diamond ends none (so the last crossed pixel is drawn).
+      {"ends in diamond corners", 1.3f, 1.3f, 6.3f, 1.3f, false, {"........", "..#####.", "........", "........", "........", "........"}},
+      {"ends inside diamonds", 1.2f, 1.1f, 6.2f, 1.1f, false, {"........", ".#####..", "........", "........", "........", "........"}},
       {"zero length", 3, 3, 3, 3, true, {"........", "........", "........", "........", "........", "........"}},
       {"cut to the target", -3, 5, 20, 5, true, {"........", "........", "........", "........", "........", "########"}},
   };

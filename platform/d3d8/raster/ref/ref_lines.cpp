@@ -1,18 +1,21 @@
 // The reference line rules: which pixels a one-pixel line covers and what it carries to them.
 // Both back ends draw lines through this code, so they agree by construction.
 //
-// Coverage (the diamond-exit rule, read on the pixel grid)
+// Coverage (the diamond-exit rule)
 // - Endpoints snap to 1/256 pixel as a triangle's corners do (X, Y below are snapped); a line of
 //   zero snapped length draws nothing, and a line with an unusable endpoint (non-finite, rhw <= 0,
 //   beyond the position limit) draws nothing.
-// - The major axis is x when |X1 - X0| >= |Y1 - Y0|, else y. Along it, pixel column i owns
-//   [i - 1/2, i + 1/2) for a line running to +x and (i - 1/2, i + 1/2] for one running to -x, so
-//   that the pixel whose diamond the line leaves from is the first and the one it ends in is the
-//   last: the first column is the one owning X0, the last the one owning X1, and the last is drawn
-//   only with LASTPIXEL. (Columns stand for rows on a y-major line throughout.)
-// - In column i the line's y at x = i, computed exactly in integers, picks the row
-//   j = floor(y + 1/2): the row whose diamond the line crosses there; a crossing exactly half way
-//   between two centres goes to the lower one on the screen (the larger j).
+// - Pixel (i, j) owns the open diamond |x - i| + |y - j| < 1/2. A pixel is drawn when the
+//   segment leaves its diamond: it passes through it and does not end inside it. The diamond the
+//   segment ends in is drawn only with LASTPIXEL.
+// - The major axis is x when |X1 - X0| >= |Y1 - Y0|, else y (columns stand for rows on a y-major
+//   line throughout). Such a line can meet only one diamond per column: that of the row
+//   j = floor(y + 1/2), y the line's height at the column's centre line x = i, computed exactly in
+//   integers. Every column whose centre line the segment crosses is drawn in that row (also when
+//   the crossing is exactly half way between two centres, where the lower row on the screen, the
+//   larger j, takes it), unless the segment ends in that diamond; the column before the first
+//   crossing is drawn when the segment starts inside its diamond, the column after the last only
+//   as the end pixel.
 // - Pixels outside the target or the clip rectangle are not drawn. A line whose snapped extent
 //   lies wholly above or left of the target draws nothing (it would at most touch row or column
 //   0 from outside).
@@ -65,19 +68,30 @@ void LinePixels(const Vertex& a, const Vertex& b, bool lastPixel, const LinePixe
   if (dx == 0) return;  // zero length (the major difference is zero only then)
   const int64_t half = kSubpixel / 2;
   const int step = dx > 0 ? 1 : -1;
-  // The column owning a major coordinate, by the direction's half-open intervals.
-  auto owner = [&](int64_t x) { return dx > 0 ? FloorDiv(x + half, kSubpixel) : -FloorDiv(half - x, kSubpixel); };
-  const int64_t first = owner(X0), last = owner(X1);
   const int64_t den = dx > 0 ? kSubpixel * dx : -kSubpixel * dx;
   const int64_t sign = dx > 0 ? 1 : -1;
-  for (int64_t i = first;; i += step) {
-    const bool end = i == last;
-    if (end && !lastPixel) break;
-    const int64_t num = sign * ((Y0 + half) * dx + (i * kSubpixel - X0) * dy);
-    const int64_t j = FloorDiv(num, den);
-    if (xMajor) pixel(int(i), int(j));
-    else pixel(int(j), int(i));
-    if (end) break;
+  // The row of column i: where the line crosses the column's centre line.
+  auto row = [&](int64_t i) { return FloorDiv(sign * ((Y0 + half) * dx + (i * kSubpixel - X0) * dy), den); };
+  auto inside = [&](int64_t x, int64_t y, int64_t i, int64_t j) {
+    return std::llabs(x - i * kSubpixel) + std::llabs(y - j * kSubpixel) < half;
+  };
+  // Columns whose centre line the segment crosses, and the one on either side of them that holds
+  // an end (when the end is not on a centre line).
+  const int64_t firstCross = dx > 0 ? -FloorDiv(-X0, kSubpixel) : FloorDiv(X0, kSubpixel);
+  const int64_t lastCross = dx > 0 ? FloorDiv(X1, kSubpixel) : -FloorDiv(-X1, kSubpixel);
+  for (int64_t i = firstCross - step;; i += step) {
+    const bool before = i == firstCross - step, after = i == lastCross + step;
+    const int64_t j = row(i);
+    const bool endHere = inside(X1, Y1, i, j);
+    bool draw;
+    if (endHere) draw = lastPixel;                  // the diamond the line ends in
+    else if (before) draw = inside(X0, Y0, i, j);   // left only if the line starts in it
+    else draw = !after;                             // crossed, and left
+    if (draw) {
+      if (xMajor) pixel(int(i), int(j));
+      else pixel(int(j), int(i));
+    }
+    if (after) break;
   }
 }
 
