@@ -3,8 +3,9 @@
 // strips, fans, indices,
 // a texture with generated and transformed coordinates)
 // drawn on REF and through OpenGL's fixed-function pipeline on Mesa's CPU renderer, and on
-// HAL (with its workers and on one), which must match REF exactly; and the same scenes' vertices
-// lit with specular.
+// HAL (with its workers and on one), which must match REF exactly (every fourth scene also in
+// FILLMODE WIREFRAME and POINT, on REF and HAL only); and the same scenes' vertices lit with
+// specular; and random lines against OpenGL's.
 //
 // Tolerance: where both pictures give a pixel to the same triangle, its colour differs by at
 // most 2 levels per channel (Direct3D rounds lit colours to 8 bits at each vertex, OpenGL
@@ -179,6 +180,17 @@ TEST_F(OracleTest, RandomScenesMatchOpenGLAndHalMatchesRef) {
     ASSERT_EQ(DrawWithDevice(Hal, HalTexture, scene), ref) << "HAL differs from REF:\n" << Describe(scene);
     ASSERT_EQ(DrawWithDevice(HalOneWorker, HalOneWorkerTexture, scene), ref)
         << "HAL on one worker differs from REF:\n" << Describe(scene);
+    // The same scene as lines and as points: HAL draws them as REF does.
+    for (DWORD fill : {DWORD{D3DFILL_WIREFRAME}, DWORD{D3DFILL_POINT}}) {
+      if (seed % 4 != 0) break;
+      Scene unfilled = scene;
+      unfilled.FillMode = fill;
+      const std::vector<uint32_t> lines = DrawWithDevice(Ref, RefTexture, unfilled);
+      ASSERT_EQ(DrawWithDevice(Hal, HalTexture, unfilled), lines)
+          << "HAL differs from REF in fill mode " << fill << ":\n" << Describe(unfilled);
+      ASSERT_EQ(DrawWithDevice(HalOneWorker, HalOneWorkerTexture, unfilled), lines)
+          << "HAL on one worker differs from REF in fill mode " << fill << ":\n" << Describe(unfilled);
+    }
     const Verdict v = Judge(scene);
     ties += v.Ties;
     covered += v.Covered;
