@@ -10,6 +10,14 @@ constexpr int ResourceMainMenu = 141;        // the window's menu bar
 constexpr int ResourcePopupMenu = 142;       // the context menu
 constexpr int ResourceDeviceDialog = 144;    // "Select Device"
 
+// The framework's File menu, the one popup of its menu 141: a program with a menu bar of its own
+// puts it first, so that the framework's commands and shortcuts stay where users find them.
+namespace qm::res {
+struct MenuItem;
+}
+inline constexpr unsigned FrameworkFileMenuCount = 8;
+extern const qm::res::MenuItem FrameworkFileMenu[FrameworkFileMenuCount];
+
 // ---- Commands (low word of WM_COMMAND's wParam) --------------------------------------------
 
 constexpr int CommandChangeDevice = 40002;

@@ -8,6 +8,17 @@
 #include "framework/d3d_res.h"
 #include "platform/win32/resources.h"
 
+constexpr qm::res::MenuItem FrameworkFileMenu[FrameworkFileMenuCount] = {
+    {0, CommandOpenFile, "&Open file...\tCtrl+O", nullptr, 0},
+    {MF_SEPARATOR, 0, nullptr, nullptr, 0},
+    {0, CommandGoStop, "&Go/stop\tEnter", nullptr, 0},
+    {0, CommandSingleStep, "&Single step\tSpace", nullptr, 0},
+    {MF_SEPARATOR, 0, nullptr, nullptr, 0},
+    {0, CommandChangeDevice, "&Change device...\tF2", nullptr, 0},
+    {MF_SEPARATOR, 0, nullptr, nullptr, 0},
+    {0, CommandExit, "E&xit\tESC", nullptr, 0},
+};
+
 namespace {
 
 using qm::res::DialogControl;
@@ -97,18 +108,8 @@ struct IconPixels {
 
 // ---- Menus 141 and 142 -----------------------------------------------------------------------
 
-constexpr MenuItem MainFileItems[] = {
-    {0, CommandOpenFile, "&Open file...\tCtrl+O", nullptr, 0},
-    {MF_SEPARATOR, 0, nullptr, nullptr, 0},
-    {0, CommandGoStop, "&Go/stop\tEnter", nullptr, 0},
-    {0, CommandSingleStep, "&Single step\tSpace", nullptr, 0},
-    {MF_SEPARATOR, 0, nullptr, nullptr, 0},
-    {0, CommandChangeDevice, "&Change device...\tF2", nullptr, 0},
-    {MF_SEPARATOR, 0, nullptr, nullptr, 0},
-    {0, CommandExit, "E&xit\tESC", nullptr, 0},
-};
 constexpr MenuItem MainMenu[] = {
-    {MF_POPUP, 0, "&File", MainFileItems, sizeof MainFileItems / sizeof MainFileItems[0]},
+    {MF_POPUP, 0, "&File", FrameworkFileMenu, FrameworkFileMenuCount},
 };
 
 constexpr MenuItem PopupItems[] = {

@@ -26,14 +26,7 @@ HRESULT IndexBuffer::Make(Device* device, UINT length, DWORD usage, D3DFORMAT fo
 }
 
 HRESULT IndexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
-  if (!data || Locked) return D3DERR_INVALIDCALL;
-  const DWORD known = D3DLOCK_READONLY | D3DLOCK_DISCARD | D3DLOCK_NOOVERWRITE |
-                      D3DLOCK_NOSYSLOCK | D3DLOCK_NO_DIRTY_UPDATE;
-  if (flags & ~known) return D3DERR_INVALIDCALL;
-  const UINT length = Length();
-  if (offset > length) return D3DERR_INVALIDCALL;
-  if (size == 0) size = length - offset;  // 0 locks the rest of the buffer
-  if (static_cast<uint64_t>(offset) + size > length) return D3DERR_INVALIDCALL;
+  if (!data || Locked || !CheckBufferLock(Length(), offset, &size, flags)) return D3DERR_INVALIDCALL;
   // Draws read the indices before they return, so a lock never waits for the back end.
   *data = Bytes.data() + offset;
   Locked = true;

@@ -1,5 +1,7 @@
 #include "platform/d3d8/resource.h"
 
+#include <cstdint>
+
 #include "platform/d3d8/device.h"
 
 namespace qm::d3d8 {
@@ -42,5 +44,14 @@ template class ResourceBase<IDirect3DCubeTexture8>;
 template class ResourceBase<IDirect3DVolumeTexture8>;
 template class ResourceBase<IDirect3DVertexBuffer8>;
 template class ResourceBase<IDirect3DIndexBuffer8>;
+
+bool CheckBufferLock(UINT length, UINT offset, UINT* size, DWORD flags) {
+  const DWORD known = D3DLOCK_READONLY | D3DLOCK_DISCARD | D3DLOCK_NOOVERWRITE |
+                      D3DLOCK_NOSYSLOCK | D3DLOCK_NO_DIRTY_UPDATE;
+  if (flags & ~known) return false;
+  if (offset > length) return false;
+  if (*size == 0) *size = length - offset;  // 0 locks the rest of the buffer
+  return static_cast<uint64_t>(offset) + *size <= length;
+}
 
 }  // namespace qm::d3d8

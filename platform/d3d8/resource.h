@@ -19,6 +19,9 @@ std::string DescribeResource(const char* kind, UINT width, UINT height, int form
                              ULONG refs);
 // "managed pool, 2 references"
 std::string PoolAndReferences(D3DPOOL pool, ULONG refs);
+// The checks of a vertex or index buffer lock: known flags, the range inside the buffer's
+// `length` bytes; a size of 0 becomes the rest of the buffer. False for a bad lock.
+bool CheckBufferLock(UINT length, UINT offset, UINT* size, DWORD flags);
 
 class TrackedResource {
  public:

@@ -30,14 +30,7 @@ HRESULT VertexBuffer::Make(Device* device, UINT length, DWORD usage, DWORD fvf, 
 }
 
 HRESULT VertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
-  if (!data || Locked) return D3DERR_INVALIDCALL;
-  const DWORD known = D3DLOCK_READONLY | D3DLOCK_DISCARD | D3DLOCK_NOOVERWRITE |
-                      D3DLOCK_NOSYSLOCK | D3DLOCK_NO_DIRTY_UPDATE;
-  if (flags & ~known) return D3DERR_INVALIDCALL;
-  const UINT length = Length();
-  if (offset > length) return D3DERR_INVALIDCALL;
-  if (size == 0) size = length - offset;  // 0 locks the rest of the buffer
-  if (static_cast<uint64_t>(offset) + size > length) return D3DERR_INVALIDCALL;
+  if (!data || Locked || !CheckBufferLock(Length(), offset, &size, flags)) return D3DERR_INVALIDCALL;
   // The back ends keep their own copies of decoded vertices, so neither DISCARD nor NOOVERWRITE
   // has to wait for drawing: the memory is free the moment DrawPrimitive returns.
   if (VertexBufferLocksWait()) Owner()->FinishRaster();

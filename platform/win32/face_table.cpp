@@ -24,7 +24,6 @@ constexpr FaceSubstitute kFaceTable[] = {
     {"MS Shell Dlg", kSans},
     {"MS Shell Dlg 2", kSans},
     {"MS Sans Serif", kSans},
-    {"Microsoft Sans Serif", kSans},
     {"Tahoma", kSans},
     {"Courier New", kMono},
     {"Courier", kMono},

@@ -48,17 +48,6 @@ struct IconPixels {
 
 // ---- Menu 141 ------------------------------------------------------------------------------------
 
-// The framework's File menu as it has it, so its commands and shortcuts stay where users find them.
-constexpr MenuItem FileItems[] = {
-    {0, CommandOpenFile, "&Open file...\tCtrl+O", nullptr, 0},
-    {MF_SEPARATOR, 0, nullptr, nullptr, 0},
-    {0, CommandGoStop, "&Go/stop\tEnter", nullptr, 0},
-    {0, CommandSingleStep, "&Single step\tSpace", nullptr, 0},
-    {MF_SEPARATOR, 0, nullptr, nullptr, 0},
-    {0, CommandChangeDevice, "&Change device...\tF2", nullptr, 0},
-    {MF_SEPARATOR, 0, nullptr, nullptr, 0},
-    {0, CommandExit, "E&xit\tESC", nullptr, 0},
-};
 constexpr MenuItem SceneItems[] = {
     {0, CommandSceneWireframe, "&Wireframe\tW", nullptr, 0},
     {0, CommandSceneFog, "Fo&g\tG", nullptr, 0},
@@ -68,7 +57,7 @@ constexpr MenuItem SceneItems[] = {
     {0, CommandSceneFont, "Help &font...\tF", nullptr, 0},
 };
 constexpr MenuItem MainMenu[] = {
-    {MF_POPUP, 0, "&File", FileItems, sizeof FileItems / sizeof FileItems[0]},
+    {MF_POPUP, 0, "&File", FrameworkFileMenu, FrameworkFileMenuCount},
     {MF_POPUP, 0, "&Scene", SceneItems, sizeof SceneItems / sizeof SceneItems[0]},
 };
 
