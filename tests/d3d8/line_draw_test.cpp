@@ -91,6 +91,26 @@ TEST_F(LineDrawTest, WireframeDrawsTheEdgesOfTrianglesThatSurviveCulling) {
                              }));
 }
 
+TEST_F(LineDrawTest, WireframeThroughTheVertexStageCutsTheEdgesAtTheNearPlane) {
+  ASSERT_EQ(Device->SetVertexShader(PlainFvf), D3D_OK);
+  ASSERT_EQ(Device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME), D3D_OK);
+  // Identity transforms on 64 x 32: the corners land on (16, 8), (48, 8) and (16, 24), clockwise.
+  PlainVertex v[3] = {{-0.5f, 0.5f, 0.5f, 0xFFFFFFFF}, {0.5f, 0.5f, 0.5f, 0xFFFFFFFF}, {-0.5f, -0.5f, 0.5f, 0xFFFFFFFF}};
+  ASSERT_EQ(Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(PlainVertex)), D3D_OK);
+  EXPECT_NE(Pixel(30, 8), 0u);   // the top edge
+  EXPECT_NE(Pixel(16, 20), 0u);  // the left edge
+  EXPECT_EQ(Pixel(22, 12), 0u);  // inside
+  // The third corner behind the near plane: its two edges end where they cross it, a third of
+  // the way down (y 13.3); the cut itself is no edge of the triangle and is not drawn.
+  ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+  v[2].z = -1.0f;
+  ASSERT_EQ(Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(PlainVertex)), D3D_OK);
+  EXPECT_NE(Pixel(30, 8), 0u);
+  EXPECT_NE(Pixel(16, 12), 0u);
+  EXPECT_EQ(Pixel(16, 15), 0u);
+  EXPECT_EQ(Pixel(26, 13), 0u);
+}
+
 TEST_F(LineDrawTest, PointFillDrawsTheCorners) {
   ASSERT_EQ(Device->SetRenderState(D3DRS_FILLMODE, D3DFILL_POINT), D3D_OK);
   const FontVertex v[3] = {At(1, 1), At(6, 1), At(1, 6)};
