@@ -37,6 +37,15 @@ class LineDrawTest : public DeviceTest {
   }
 };
 
+TEST_F(LineDrawTest, TheCapsNameWhatLinesTake) {
+  D3DCAPS8 caps{};
+  ASSERT_EQ(Device->GetDeviceCaps(&caps), D3D_OK);
+  EXPECT_EQ(caps.LineCaps, DWORD(D3DLINECAPS_TEXTURE | D3DLINECAPS_ZTEST | D3DLINECAPS_BLEND |
+                                 D3DLINECAPS_ALPHACMP | D3DLINECAPS_FOG));
+  EXPECT_FALSE(caps.PrimitiveMiscCaps & D3DPMISCCAPS_LINEPATTERNREP);  // LINEPATTERN is not drawn
+  EXPECT_FALSE(caps.RasterCaps & D3DPRASTERCAPS_ANTIALIASEDGES);
+}
+
 TEST_F(LineDrawTest, AStripSharesItsEnds) {
   ASSERT_EQ(Device->SetRenderState(D3DRS_LASTPIXEL, FALSE), D3D_OK);
   const FontVertex v[3] = {At(1, 1), At(5, 1), At(5, 4)};
