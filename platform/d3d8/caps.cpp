@@ -57,7 +57,9 @@ void FillCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) {
   caps->TextureAddressCaps = D3DPTADDRESSCAPS_WRAP | D3DPTADDRESSCAPS_MIRROR |
                              D3DPTADDRESSCAPS_CLAMP | D3DPTADDRESSCAPS_BORDER |
                              D3DPTADDRESSCAPS_INDEPENDENTUV | D3DPTADDRESSCAPS_MIRRORONCE;
-  caps->LineCaps = 0;
+  // Lines take the triangles' pixel pipeline; line patterns and antialiased edges are not drawn.
+  caps->LineCaps = D3DLINECAPS_TEXTURE | D3DLINECAPS_ZTEST | D3DLINECAPS_BLEND | D3DLINECAPS_ALPHACMP |
+                   D3DLINECAPS_FOG;
 
   caps->MaxTextureWidth = MaxTextureSize;
   caps->MaxTextureHeight = MaxTextureSize;

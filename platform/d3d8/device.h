@@ -276,8 +276,26 @@ class Device final : public IDirect3DDevice8 {
   // The layout is the one the caller validated the draw against (of the current vertex shader).
   HRESULT DrawVertices(D3DPRIMITIVETYPE type, UINT count, const FvfLayout& layout, const uint8_t* data,
                        UINT stride);
+  // Decodes count pre-transformed vertices into Vertices; true when every one can go to the back
+  // end as it is (inside the guard band, usable depth and rhw).
+  bool DecodeTransformed(const FvfLayout& layout, const uint8_t* data, UINT stride, size_t count);
   HRESULT DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT count, const FvfLayout& layout, const uint8_t* data,
                           UINT stride, size_t vertexCount, const vertex::IndexSource& indices);
+  // device_draw_lines.cpp
+  // Lines of a list or strip, pre-transformed or through the vertex stage.
+  HRESULT DrawLines(D3DPRIMITIVETYPE type, UINT primitives, const FvfLayout& layout, const uint8_t* data,
+                    UINT stride, size_t vertexCount, const vertex::IndexSource& indices);
+  // FILLMODE WIREFRAME and POINT for triangles already made safe for the back end (three vertices
+  // each): culls them by their winding, then draws their edges as lines or their corners as
+  // points.
+  HRESULT SubmitUnfilled(const qm::raster::Vertex* triangles, size_t vertexCount);
+  // The same for one triangle of the vertex stage, before clipping: adds its edges (cut as lines)
+  // or its corners inside the clip planes to LineScratch. DrawUnfilled then draws LineScratch.
+  void AppendUnfilledTriangle(const vertex::ClipVertex& a, const vertex::ClipVertex& b,
+                              const vertex::ClipVertex& c);
+  HRESULT DrawUnfilled(bool throughVertexStage);
+  float UnfilledPointSize() const;
+  bool PointSprites() const;
   // device_draw_vertices.cpp
   // Draws primitives whose vertices are the vertexCount vertices at data, through indices.
   HRESULT DrawAny(D3DPRIMITIVETYPE type, UINT primitives, const FvfLayout& layout,
@@ -345,6 +363,7 @@ class Device final : public IDirect3DDevice8 {
   qm::raster::DrawState Draw;
   std::vector<qm::raster::Vertex> Vertices;
   std::vector<qm::raster::Vertex> ClipScratch;
+  std::vector<qm::raster::Vertex> LineScratch;  // lines and points of the unfilled fill modes
   vertex::VertexState VertexStage;
   std::vector<vertex::ClipVertex> Processed;
   std::vector<qm::raster::Rect> ClearRects;

@@ -211,13 +211,10 @@ void Device::ResolveDrawState() {
   }
 }
 
-HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const FvfLayout& layout,
-                                const uint8_t* data, UINT stride, size_t count,
-                                const vertex::IndexSource& indices) {
+bool Device::DecodeTransformed(const FvfLayout& layout, const uint8_t* data, UINT stride, size_t count) {
   // Decode into the back end's records, reusing the buffer from draw to draw, and note on the
-  // way whether every vertex can go to the back end as it is (every vertex is in a triangle, so
-  // that is whether every triangle can). The buffer only grows: shrinking it would construct
-  // its records again at the next larger draw.
+  // way whether every vertex can go to the back end as it is. The buffer only grows: shrinking
+  // it would construct its records again at the next larger draw.
   if (Vertices.size() < count) Vertices.resize(count);
   // The layout in locals: stores into the vertices could otherwise alias it, and it would be
   // read again for every vertex.
@@ -252,6 +249,15 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
       }
     }
   }
+  return plain;
+}
+
+HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const FvfLayout& layout,
+                                const uint8_t* data, UINT stride, size_t count,
+                                const vertex::IndexSource& indices) {
+  // Every vertex is in a triangle, so whether every vertex can go to the back end as it is, is
+  // whether every triangle can.
+  const bool plain = DecodeTransformed(layout, data, stride, count);
 
   // Strips, fans and indexed draws become lists, keeping every triangle's winding. Flat
   // shading gives each triangle the colours of its first vertex (vertex/primitive_assembly.h).
@@ -282,6 +288,7 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
     submitted = ClipScratch.size();
   }
   if (submitted == 0) return D3D_OK;
+  if (State.RenderStates[D3DRS_FILLMODE] != D3DFILL_SOLID) return SubmitUnfilled(submit, submitted);
 
   ResolveDrawState();
   Raster->DrawTriangleList(CurrentTarget(), Draw, submit, static_cast<int>(submitted));
@@ -290,7 +297,6 @@ HRESULT Device::DecodeAndSubmit(D3DPRIMITIVETYPE type, UINT primitives, const Fv
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT primitives) {
   if (!InScene || primitives == 0 || primitives > 0xFFFFF || !ColorTarget) return D3DERR_INVALIDCALL;
-  // Points and lines are not drawn by this device's back ends.
   const uint64_t count = vertex::PrimitiveVertexCount(type, primitives);
   if (count == 0) return D3DERR_INVALIDCALL;
   FvfLayout layout;

@@ -39,6 +39,7 @@ HRESULT Device::DrawAny(D3DPRIMITIVETYPE type, UINT primitives, const FvfLayout&
   // The scratch buffers only grow when a draw is larger than any before it.
   try {
     if (type == D3DPT_POINTLIST) return DrawPoints(primitives, layout, data, stride, vertexCount, indices);
+    if (vertex::IsLineType(type)) return DrawLines(type, primitives, layout, data, stride, vertexCount, indices);
     if (layout.Transformed)
       return DecodeAndSubmit(type, primitives, layout, data, stride, vertexCount, indices);
     return DrawThroughVertexStage(type, primitives, layout, data, stride, vertexCount, indices);
@@ -67,7 +68,13 @@ HRESULT Device::DrawThroughVertexStage(D3DPRIMITIVETYPE type, UINT primitives,
   Vertices.clear();
   const vertex::ClipVertex* processed = Processed.data();
   const bool flat = State.RenderStates[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+  const bool unfilled = State.RenderStates[D3DRS_FILLMODE] != D3DFILL_SOLID;
+  LineScratch.clear();
   vertex::ForEachTriangle(type, primitives, indices, [&](uint32_t a, uint32_t b, uint32_t c, uint32_t first) {
+    if (unfilled && !flat) {
+      AppendUnfilledTriangle(processed[a], processed[b], processed[c]);
+      return;
+    }
     if (!flat) {
       vertex::AppendClippedTriangle(VertexStage, processed[a], processed[b], processed[c], Vertices);
       return;
@@ -79,8 +86,10 @@ HRESULT Device::DrawThroughVertexStage(D3DPRIMITIVETYPE type, UINT primitives,
       x.Diffuse = processed[first].Diffuse;
       x.Specular = (x.Specular & 0xFF000000u) | (processed[first].Specular & 0x00FFFFFFu);
     }
-    vertex::AppendClippedTriangle(VertexStage, v[0], v[1], v[2], Vertices);
+    if (unfilled) AppendUnfilledTriangle(v[0], v[1], v[2]);
+    else vertex::AppendClippedTriangle(VertexStage, v[0], v[1], v[2], Vertices);
   });
+  if (unfilled) return DrawUnfilled(true);
   if (Vertices.empty()) return D3D_OK;
 
   ResolveDrawState();

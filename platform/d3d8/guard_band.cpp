@@ -52,6 +52,8 @@ Vertex Cut(const Vertex& a, const Vertex& b, double t) {
   const float wa = a.Rhw * (1.0f - tf), wb = b.Rhw * tf;
   const float inv = 1.0f / v.Rhw;
   v.Diffuse = LerpColor(a.Diffuse, b.Diffuse, wa, wb, inv);
+  // The specular colour too: its alpha carries the vertex fog factor.
+  v.Specular = LerpColor(a.Specular, b.Specular, wa, wb, inv);
   for (int s = 0; s < 2; ++s)
     for (int k = 0; k < 2; ++k) {
       const float t = (a.Tex[s][k] * wa + b.Tex[s][k] * wb) * inv;
@@ -105,6 +107,32 @@ void AppendSafeTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
     out.push_back(bufA[i]);
     out.push_back(bufA[i + 1]);
   }
+}
+
+void AppendSafeLine(const Vertex& a, const Vertex& b, std::vector<Vertex>& out) {
+  if (!PositionUsable(a) || !PositionUsable(b)) return;
+  if (InsideBand(a) && InsideBand(b)) {
+    out.push_back(a);
+    out.push_back(b);
+    return;
+  }
+  // The part of the segment inside all four half-planes, both ends cut from the original pair.
+  double t0 = 0.0, t1 = 1.0;
+  for (int side = 0; side < 4; ++side) {
+    const bool useX = side < 2;
+    const double sign = side % 2 == 0 ? 1.0 : -1.0;
+    const double da = GuardBand - sign * static_cast<double>(useX ? a.X : a.Y);
+    const double db = GuardBand - sign * static_cast<double>(useX ? b.X : b.Y);
+    if (da < 0 && db < 0) return;
+    if (da < 0) t0 = std::max(t0, da / (da - db));
+    else if (db < 0) t1 = std::min(t1, da / (da - db));
+  }
+  if (!(t0 < t1)) return;
+  const Vertex ca = t0 > 0.0 ? Cut(a, b, t0) : a;
+  const Vertex cb = t1 < 1.0 ? Cut(a, b, t1) : b;
+  if (!PositionUsable(ca) || !PositionUsable(cb)) return;
+  out.push_back(ca);
+  out.push_back(cb);
 }
 
 }  // namespace qm::d3d8

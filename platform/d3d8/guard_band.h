@@ -23,6 +23,10 @@ inline constexpr float TexCoordLimit = 65536.0f;
 void AppendSafeTriangle(const qm::raster::Vertex& a, const qm::raster::Vertex& b,
                         const qm::raster::Vertex& c, std::vector<qm::raster::Vertex>& out);
 
+// The same for line (a, b): nothing, the line itself, or the part of it inside the guard band.
+void AppendSafeLine(const qm::raster::Vertex& a, const qm::raster::Vertex& b,
+                    std::vector<qm::raster::Vertex>& out);
+
 // True when a vertex with this x, y, z and rhw (in that order) can go to the back end
 // unchanged, so that a triangle of three such needs no clipping: x and y inside the guard band,
 // finite z and rhw, rhw > 0. Comparisons with NaN are false, so the bounds reject NaN too. All

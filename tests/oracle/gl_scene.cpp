@@ -425,4 +425,52 @@ std::vector<uint32_t> GlRenderer::Draw(const Scene& s) {
   return pixels;
 }
 
+std::vector<uint32_t> GlRenderer::DrawLines(const std::vector<float>& ends, int width, int height) {
+  Gl->Resize(width, height);
+  Gl->BindFramebuffer(GL_FRAMEBUFFER, Gl->Framebuffer);
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_FOG);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_LINE_SMOOTH);
+  for (int i = 0; i < 6; ++i) glDisable(GL_CLIP_PLANE0 + i);
+  glLineWidth(1.0f);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glViewport(0, 0, width, height);
+  // Window x = x + 1/2 and window y = height - 1/2 - y: OpenGL's pixel centres sit on halves.
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(-0.5, width - 0.5, height - 0.5, -0.5, -1.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glColor4ub(255, 255, 255, 255);
+  glBegin(GL_LINES);
+  for (size_t k = 0; k + 3 < ends.size(); k += 4) {
+    glVertex2f(ends[k], ends[k + 1]);
+    glVertex2f(ends[k + 2], ends[k + 3]);
+  }
+  glEnd();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glPopAttrib();
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+      pixels[static_cast<size_t>(y) * width + x] = static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+    }
+  return pixels;
+}
+
 }  // namespace qm::oracle

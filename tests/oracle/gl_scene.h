@@ -18,6 +18,9 @@ class GlRenderer {
   // Every vertex lit with specular, as LightWithDevice gives them (0xAARRGGBB, diffuse and
   // specular summed); -1 for a vertex OpenGL clipped away.
   std::vector<int64_t> Light(const Scene& scene);
+  // White one-pixel lines on black, as GL_LINES without smoothing: ends holds x0, y0, x1, y1 per
+  // line in Direct3D's pixel coordinates (pixel (i, j) centred on (i, j)). Same picture format.
+  std::vector<uint32_t> DrawLines(const std::vector<float>& ends, int width, int height);
 
  private:
   GlRenderer() = default;

@@ -3,8 +3,9 @@
 // strips, fans, indices,
 // a texture with generated and transformed coordinates)
 // drawn on REF and through OpenGL's fixed-function pipeline on Mesa's CPU renderer, and on
-// HAL (with its workers and on one), which must match REF exactly; and the same scenes' vertices
-// lit with specular.
+// HAL (with its workers and on one), which must match REF exactly (every fourth scene also in
+// FILLMODE WIREFRAME and POINT, on REF and HAL only); and the same scenes' vertices lit with
+// specular; and random lines against OpenGL's.
 //
 // Tolerance: where both pictures give a pixel to the same triangle, its colour differs by at
 // most 2 levels per channel (Direct3D rounds lit colours to 8 bits at each vertex, OpenGL
@@ -19,6 +20,7 @@
 #include "gl_scene.h"
 #include "vertex_scene.h"
 
+#include "platform/d3d8/raster/backend.h"
 #include "platform/d3d8/test_seams.h"
 #include "platform/bridge/window_bridge.h"
 
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 namespace qm::oracle {
 namespace {
@@ -177,6 +180,17 @@ TEST_F(OracleTest, RandomScenesMatchOpenGLAndHalMatchesRef) {
     ASSERT_EQ(DrawWithDevice(Hal, HalTexture, scene), ref) << "HAL differs from REF:\n" << Describe(scene);
     ASSERT_EQ(DrawWithDevice(HalOneWorker, HalOneWorkerTexture, scene), ref)
         << "HAL on one worker differs from REF:\n" << Describe(scene);
+    // The same scene as lines and as points: HAL draws them as REF does.
+    for (DWORD fill : {DWORD{D3DFILL_WIREFRAME}, DWORD{D3DFILL_POINT}}) {
+      if (seed % 4 != 0) break;
+      Scene unfilled = scene;
+      unfilled.FillMode = fill;
+      const std::vector<uint32_t> lines = DrawWithDevice(Ref, RefTexture, unfilled);
+      ASSERT_EQ(DrawWithDevice(Hal, HalTexture, unfilled), lines)
+          << "HAL differs from REF in fill mode " << fill << ":\n" << Describe(unfilled);
+      ASSERT_EQ(DrawWithDevice(HalOneWorker, HalOneWorkerTexture, unfilled), lines)
+          << "HAL on one worker differs from REF in fill mode " << fill << ":\n" << Describe(unfilled);
+    }
     const Verdict v = Judge(scene);
     ties += v.Ties;
     covered += v.Covered;
@@ -223,6 +237,72 @@ TEST_F(OracleTest, LitVerticesMatchOpenGLsLightingWithSpecular) {
   }
   std::printf("%d lit vertices: %d lit differently (cone edges), largest difference elsewhere %d levels\n",
               compared, cones, worst);
+}
+
+// Lines against OpenGL's GL_LINES (its diamond-exit rule), endpoints on the 1/256 grid both
+// snap to, LASTPIXEL off (OpenGL never draws the pixel a line ends in). A pixel may differ only
+// where the line passes within rounding of a diamond's corner (a crossing half way between two
+// centres): at most one in 500 of the drawn pixels, and, within 1.5 pixels of a line's end
+// (where the end's own diamond test decides), at most one in 100 of the ends.
+TEST_F(OracleTest, RandomLinesMatchOpenGL) {
+  constexpr int W = 48, H = 40, Lines = 6;
+  constexpr uint32_t LineScenes = 1000;
+  std::unique_ptr<qm::raster::Backend> ref = qm::raster::CreateReferenceBackend();
+  std::vector<uint32_t> color(size_t(W) * H);
+  qm::raster::Target target;
+  target.Color = {reinterpret_cast<uint8_t*>(color.data()), W, H, W * 4, qm::raster::FormatX8R8G8B8};
+  qm::raster::DrawState state;
+  state.CullMode = qm::raster::CullNone;
+  state.Stages[0].ColorOp = qm::raster::TopSelectArg1;
+  state.Stages[0].ColorArg1 = qm::raster::TaDiffuse;
+  int drawn = 0, endPixels = 0, interior = 0;
+  for (uint32_t seed = 1; seed <= LineScenes; ++seed) {
+    std::mt19937 rng(seed);
+    auto coordinate = [&](int extent) { return float(std::uniform_int_distribution<int>(-4 * 256, (extent + 4) * 256)(rng)) / 256.0f; };
+    std::vector<float> ends;
+    std::vector<qm::raster::Vertex> vertices;
+    for (int k = 0; k < Lines; ++k) {
+      for (int e = 0; e < 2; ++e) {
+        qm::raster::Vertex v;
+        v.X = coordinate(W);
+        v.Y = coordinate(H);
+        v.Z = 0.5f;
+        ends.push_back(v.X);
+        ends.push_back(v.Y);
+        vertices.push_back(v);
+      }
+    }
+    std::fill(color.begin(), color.end(), 0xFF000000u);
+    ref->DrawLineList(target, state, vertices.data(), int(vertices.size()), false);
+    ref->Finish();
+    const std::vector<uint32_t> gl = Gl->DrawLines(ends, W, H);
+    int sceneEnds = 0, sceneInterior = 0;
+    std::string where;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const bool a = (color[size_t(y) * W + x] & 0xFFFFFF) != 0, b = gl[size_t(y) * W + x] != 0;
+        drawn += a;
+        if (a == b) continue;
+        bool nearEnd = false;
+        for (size_t k = 0; k + 1 < ends.size(); k += 2)
+          nearEnd |= std::abs(ends[k] - float(x)) < 1.5f && std::abs(ends[k + 1] - float(y)) < 1.5f;
+        (nearEnd ? sceneEnds : sceneInterior) += 1;
+        where += " (" + std::to_string(x) + ", " + std::to_string(y) + (a ? " only here" : " only in OpenGL") + ")";
+      }
+    endPixels += sceneEnds;
+    interior += sceneInterior;
+    std::string lines;
+    for (size_t k = 0; k + 3 < ends.size(); k += 4) {
+      char buf[160];
+      std::snprintf(buf, sizeof buf, "  (%.9g, %.9g) -> (%.9g, %.9g)\n", double(ends[k]), double(ends[k + 1]),
+                    double(ends[k + 2]), double(ends[k + 3]));
+      lines += buf;
+    }
+    ASSERT_LE(endPixels, 1 + int(seed) * 2 * Lines / 100) << "scene " << seed << ":" << where << "\n" << lines;
+    ASSERT_LE(interior, 1 + drawn / 500) << "scene " << seed << ":" << where << "\n" << lines;
+  }
+  std::printf("%u line scenes: %d drawn pixels, %d differing at line ends, %d elsewhere\n", LineScenes, drawn,
+              endPixels, interior);
 }
 
 }  // namespace

@@ -238,10 +238,10 @@ std::string Describe(const Scene& s) {
     out += line;
   };
   std::snprintf(line, sizeof(line), "seed %u: type %d, %u primitives, %s, lighting %d, normalize %d, "
-                "diffuse from vertex %d, ambient %06x, cull %u, flat %d\n",
+                "diffuse from vertex %d, ambient %06x, cull %u, flat %d, fill mode %u\n",
                 s.Seed, static_cast<int>(s.Type), s.Primitives, s.Indices.empty() ? "plain" : "indexed",
                 s.Lighting, s.NormalizeNormals, s.DiffuseFromVertex, static_cast<unsigned>(s.Ambient),
-                static_cast<unsigned>(s.CullMode), s.Flat);
+                static_cast<unsigned>(s.CullMode), s.Flat, static_cast<unsigned>(s.FillMode));
   out += line;
   matrix("world", s.World);
   matrix("view", s.View);
@@ -358,6 +358,7 @@ std::vector<uint32_t> DrawWithDevice(IDirect3DDevice8* d, IDirect3DTexture8* tex
   SetVertexStates(d, s);
   d->SetRenderState(D3DRS_CULLMODE, s.CullMode);
   d->SetRenderState(D3DRS_SHADEMODE, s.Flat ? D3DSHADE_FLAT : D3DSHADE_GOURAUD);
+  d->SetRenderState(D3DRS_FILLMODE, s.FillMode);
   DWORD planes = 0;
   for (size_t i = 0; i < s.Planes.size(); ++i) {
     d->SetClipPlane(static_cast<DWORD>(i), s.Planes[i].data());

@@ -37,6 +37,7 @@ struct Scene {
   DWORD Ambient = 0;
   DWORD CullMode = D3DCULL_NONE;
   bool Flat = false;  // SHADEMODE FLAT
+  DWORD FillMode = D3DFILL_SOLID;  // only REF and HAL draw the others (OpenGL draws solid scenes)
   D3DMATERIAL8 Material{};
   std::vector<D3DLIGHT8> Lights;
   std::vector<std::array<float, 4>> Planes;  // world space, enabled in order

@@ -421,6 +421,8 @@ Scene MakeScene(uint64_t seed, bool multisample) {
     } else {
       RandomState(r, scene, c, glyphs);
       AppendTriangles(r, scene, c, glyphs);
+      // The same random vertices, taken two at a time as lines.
+      if (!glyphs && r.Chance(15)) c.Lines = r.Chance(50) ? 2 : 1;
     }
     scene.Commands.push_back(std::move(c));
   }
@@ -472,7 +474,8 @@ Result RunScene(const Scene& scene, Backend& backend) {
       state.Stages[k].Texture = {t.Bytes.data(), t.Width, t.Height, t.Pitch, t.Format, chain.data(),
                                  int(chain.size()), t.MinLevel};
     }
-    backend.DrawTriangleList(target, state, c.Vertices.data(), int(c.Vertices.size()));
+    if (c.Lines) backend.DrawLineList(target, state, c.Vertices.data(), int(c.Vertices.size()), c.Lines == 2);
+    else backend.DrawTriangleList(target, state, c.Vertices.data(), int(c.Vertices.size()));
   }
   backend.Finish();
   return res;
@@ -530,6 +533,7 @@ std::string Describe(const Scene& scene) {
              g.BorderColor, g.MipFilter, double(g.MipLodBias), g.MaxMipLevel);
       if (g.ColorOp == TopDisable) break;
     }
+    if (c.Lines) Append(s, "  as lines%s\n", c.Lines == 2 ? " with end pixels" : "");
     for (size_t i = 0; i < c.Vertices.size(); ++i) {
       const Vertex& v = c.Vertices[i];
       Append(s, "  v%zu: %.9g %.9g %.9g rhw %.9g color 0x%08x specular 0x%08x tex %.9g %.9g / %.9g %.9g\n", i,

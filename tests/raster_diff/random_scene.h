@@ -1,6 +1,6 @@
 // Random scenes for the differential test of the raster back ends: a target (any colour format,
 // optional depth, 1, 2 or 4 samples, random initial contents), textures of every format, and a
-// list of clears and draws with random states and triangles (ordinary, font quads, sub-pixel,
+// list of clears and draws with random states and triangles or lines (ordinary, font quads, sub-pixel,
 // degenerate, huge, off-screen, non-finite). A scene is plain data so that it can be shrunk and
 // printed; RunScene() draws it with any back end and returns the bytes of the target.
 #pragma once
@@ -32,6 +32,8 @@ struct Command {
   DrawState State;
   int TextureIndex[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
   std::vector<Vertex> Vertices;
+  // 0: a triangle list; 1: the same vertices as a line list; 2: a line list with end pixels.
+  int Lines = 0;
 };
 
 struct Scene {

@@ -226,6 +226,18 @@ TEST_F(SceneTest, TheFrameShowsTheSceneAndTheArrowsAndADragMoveTheCamera) {
   ASSERT_TRUE(Frame(1.4));
   EXPECT_EQ(LastFrame(&width, &height), still);
 
+  // W draws the scene as lines: most of the ground's pixels show the sky colour through it; W
+  // again gives the solid picture back.
+  const int solid = SceneryPixels();
+  Key('W');
+  ASSERT_TRUE(Frame(1.4));
+  const int wireframe = SceneryPixels();
+  EXPECT_GT(wireframe, 0);
+  EXPECT_LT(wireframe, solid / 2);
+  Key('W');
+  ASSERT_TRUE(Frame(1.4));
+  EXPECT_EQ(LastFrame(&width, &height), still);
+
   const struct {
     int Key;
     const char* What;

@@ -245,6 +245,14 @@ class Backend {
   virtual void DrawTriangleList(const Target& target, const DrawState& state,
                                 const Vertex* vertices, int vertexCount) = 0;
 
+  // Draws vertexCount / 2 one-pixel lines from vertex 2i to vertex 2i + 1 (a remainder is
+  // ignored), each with its end pixel when lastPixel is set (LASTPIXEL). The pixels a line
+  // covers and how its attributes run along it are written at the top of ref/ref_lines.cpp;
+  // after coverage a line's pixels take the same pipeline as a triangle's. Culling does not
+  // apply. Copied before the call returns, as triangles are.
+  virtual void DrawLineList(const Target& target, const DrawState& state, const Vertex* vertices,
+                            int vertexCount, bool lastPixel) = 0;
+
   // Returns once every submitted clear and draw has been carried out.
   virtual void Finish() = 0;
 };

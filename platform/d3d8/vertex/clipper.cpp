@@ -123,4 +123,26 @@ void AppendClippedTriangle(const VertexState& s, const ClipVertex& a, const Clip
   for (int i = 1; i + 1 < n; ++i) Emit(in[0], in[i], in[i + 1], out);
 }
 
+void AppendClippedLine(const VertexState& s, const ClipVertex& a, const ClipVertex& b, std::vector<Vertex>& out) {
+  if ((a.Code & b.Code & ~ClipScreen) != 0) return;
+  const uint32_t any = a.Code | b.Code;
+  ClipVertex p = a, q = b;
+  for (int plane = 0; plane < 2 + s.PlaneCount && (any & ClipCut); ++plane) {
+    const uint32_t bit = plane == 0 ? ClipNear : plane == 1 ? ClipFar : ClipPlane0 << (plane - 2);
+    if (!(any & bit)) continue;
+    const float dp = Distance(p, plane), dq = Distance(q, plane);
+    const bool pIn = dp >= 0.0f, qIn = dq >= 0.0f;
+    if (!pIn && !qIn) return;
+    // Cut from the end inside towards the one outside, as polygon edges are.
+    if (!pIn) p = Cut(s, q, p, dq / (dq - dp), s.PlaneCount);
+    else if (!qIn) q = Cut(s, p, q, dp / (dp - dq), s.PlaneCount);
+  }
+  if (((p.Code | q.Code) & ClipScreen) == 0) {
+    out.push_back(ToBackend(p));
+    out.push_back(ToBackend(q));
+    return;
+  }
+  AppendSafeLine(ToBackend(p), ToBackend(q), out);
+}
+
 }  // namespace qm::d3d8::vertex

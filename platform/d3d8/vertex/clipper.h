@@ -18,4 +18,9 @@ qm::raster::Vertex ToBackend(const ClipVertex& v);
 void AppendClippedTriangle(const VertexState& state, const ClipVertex& a, const ClipVertex& b,
                            const ClipVertex& c, std::vector<qm::raster::Vertex>& out);
 
+// Appends the back-end vertices of line (a, b): nothing, or its two ends after cutting it against
+// the near and far planes, the enabled user planes and the guard band.
+void AppendClippedLine(const VertexState& state, const ClipVertex& a, const ClipVertex& b,
+                       std::vector<qm::raster::Vertex>& out);
+
 }  // namespace qm::d3d8::vertex

@@ -41,9 +41,27 @@ inline uint64_t TriangleVertexCount(D3DPRIMITIVETYPE type, UINT primitives) {
   }
 }
 
-// Vertices a draw of primitives reads: TriangleVertexCount's, and one a point; 0 for lines.
+// Vertices a draw of primitives reads: TriangleVertexCount's, one a point, two a listed line and
+// one more than the lines of a strip; 0 for unknown types.
 inline uint64_t PrimitiveVertexCount(D3DPRIMITIVETYPE type, UINT primitives) {
-  return type == D3DPT_POINTLIST ? primitives : TriangleVertexCount(type, primitives);
+  switch (type) {
+    case D3DPT_POINTLIST: return primitives;
+    case D3DPT_LINELIST: return 2ull * primitives;
+    case D3DPT_LINESTRIP: return static_cast<uint64_t>(primitives) + 1;
+    default: return TriangleVertexCount(type, primitives);
+  }
+}
+
+inline bool IsLineType(D3DPRIMITIVETYPE type) { return type == D3DPT_LINELIST || type == D3DPT_LINESTRIP; }
+
+// Calls line(a, b) for each line of a list (2i, 2i + 1) or strip (i, i + 1), in order; a is the
+// vertex whose colours SHADEMODE FLAT gives the whole line.
+template <class Line>
+void ForEachLine(D3DPRIMITIVETYPE type, UINT primitives, const IndexSource& index, Line&& line) {
+  for (UINT i = 0; i < primitives; ++i) {
+    if (type == D3DPT_LINELIST) line(index(2ull * i), index(2ull * i + 1));
+    else line(index(i), index(i + 1ull));
+  }
 }
 
 // Calls triangle(a, b, c, flat) for each triangle, in order. Odd triangles of a strip have their

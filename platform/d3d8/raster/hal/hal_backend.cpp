@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "platform/d3d8/raster/pixel_math.h"
+#include "platform/d3d8/raster/ref/ref_lines.h"
 
 namespace qm::raster {
 
@@ -74,6 +75,16 @@ void HalBackend::DrawTriangleList(const Target& target, const DrawState& state,
     return;
   }
   QueueTriangles(drawIndex, vertices, triangles);
+}
+
+void HalBackend::DrawLineList(const Target& target, const DrawState& state, const Vertex* vertices,
+                              int vertexCount, bool lastPixel) {
+  const SurfaceView& cs = target.Color;
+  if (!vertices || vertexCount < 2 || !ValidSurface(cs) || !IsColorTargetFormat(cs.Format)) return;
+  // The queued pass first, so that the lines land on top of what was drawn before them. Every
+  // write stores X bits as ones, so a target cleared whole stays so.
+  if (!Immediate_) Flush();
+  ref::DrawLines(target, state, vertices, vertexCount, lastPixel);
 }
 
 void HalBackend::Finish() {

@@ -47,6 +47,9 @@ class HalBackend final : public Backend {
              const Rect* rects, int rectCount) override;
   void DrawTriangleList(const Target& target, const DrawState& state, const Vertex* vertices,
                         int vertexCount) override;
+  // Lines are drawn by the reference pipeline itself, after the pass so far (in order).
+  void DrawLineList(const Target& target, const DrawState& state, const Vertex* vertices,
+                    int vertexCount, bool lastPixel) override;
   void Finish() override;
 
   int Workers() const { return Pool_.Participants(); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/d3d8/raster/pixel_math.h"
+#include "platform/d3d8/raster/ref/ref_lines.h"
 #include "platform/d3d8/raster/ref/ref_rasterizer.h"
 #include "platform/d3d8/raster/resolved_state.h"
 
@@ -59,6 +60,11 @@ void RefBackend::DrawTriangleList(const Target& target, const DrawState& state,
   for (int i = 0; i + 2 < vertexCount; i += 3) {
     if (PrepareTriangle(draw, vertices[i], vertices[i + 1], vertices[i + 2], &tri)) ref::DrawTriangle(draw, tri, whole);
   }
+}
+
+void RefBackend::DrawLineList(const Target& target, const DrawState& state, const Vertex* vertices,
+                              int vertexCount, bool lastPixel) {
+  ref::DrawLines(target, state, vertices, vertexCount, lastPixel);
 }
 
 std::unique_ptr<Backend> CreateReferenceBackend() { return std::make_unique<RefBackend>(); }

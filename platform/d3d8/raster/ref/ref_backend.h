@@ -13,6 +13,8 @@ class RefBackend final : public Backend {
              const Rect* rects, int rectCount) override;
   void DrawTriangleList(const Target& target, const DrawState& state, const Vertex* vertices,
                         int vertexCount) override;
+  void DrawLineList(const Target& target, const DrawState& state, const Vertex* vertices,
+                    int vertexCount, bool lastPixel) override;
   void Finish() override {}
 };
 

@@ -242,14 +242,19 @@ void DrawTriangle(const ResolvedDraw& d, const PreparedTriangle& tri, const Rect
   for (int j = y0; j <= y1; ++j) {
     for (int i = x0; i <= x1; ++i) {
       const unsigned mask = Coverage(t, d.Samples, offsets, i, j);
-      if (!mask) continue;
-      const Color8 src = Shade(d, tri, Interpolate(d, t, i, j));
-      if (d.AlphaTest && !Compare(d.AlphaFunc, uint32_t(src.A), d.AlphaRef)) continue;
-      const int dither = d.Dither ? kDitherMatrix[j & 3][i & 3] : 0;
-      for (int s = 0; s < d.Samples; ++s) {
-        if (mask & (1u << s)) WriteSample(d, t, src, i, j, s, offsets[s], dither);
-      }
+      if (mask) DrawPixel(d, tri, i, j, mask);
     }
+  }
+}
+
+void DrawPixel(const ResolvedDraw& d, const PreparedTriangle& tri, int i, int j, unsigned mask) {
+  const TriangleSetup& t = tri.Setup;
+  const SampleOffset* offsets = SampleOffsets(d.Samples);
+  const Color8 src = Shade(d, tri, Interpolate(d, t, i, j));
+  if (d.AlphaTest && !Compare(d.AlphaFunc, uint32_t(src.A), d.AlphaRef)) return;
+  const int dither = d.Dither ? kDitherMatrix[j & 3][i & 3] : 0;
+  for (int s = 0; s < d.Samples; ++s) {
+    if (mask & (1u << s)) WriteSample(d, t, src, i, j, s, offsets[s], dither);
   }
 }
 

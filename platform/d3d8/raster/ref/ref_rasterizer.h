@@ -10,4 +10,9 @@ namespace qm::raster::ref {
 // Draws the part of a prepared triangle inside `area` ([X1, X2) x [Y1, Y2)), pixel by pixel.
 void DrawTriangle(const ResolvedDraw& draw, const PreparedTriangle& tri, const Rect& area);
 
+// Shades pixel (i, j) from the planes of `tri` and writes the samples set in `mask`: everything
+// after coverage (stages, specular, fog, alpha test, stencil, depth, blend, write). The caller has
+// cut (i, j) to the target and the clip rectangle.
+void DrawPixel(const ResolvedDraw& draw, const PreparedTriangle& tri, int i, int j, unsigned mask);
+
 }  // namespace qm::raster::ref
