@@ -1,7 +1,7 @@
 // quillmark-geometry-picture: the benchmarks' lit height field (bench/geometry_scene.h) drawn
 // headless through the vertex stage on REF and written as a PNG. The eye is just above the
 // field, so it runs from behind the near plane to the horizon; a user clip plane cuts a wedge out
-// of it and a texture with camera-space coordinates lies over it.
+// of it, a texture with camera-space coordinates lies over it and linear fog fades it out.
 //
 //     build/tools/geometry/quillmark-geometry-picture --output docs/geometry.png
 #include <d3d8.h>
@@ -18,6 +18,10 @@
 namespace {
 
 using qm::bench::MeshVertex;
+
+constexpr D3DCOLOR Background = 0xFF102040;
+// View-space depths where the fog begins and where it hides the field.
+constexpr float FogStart = 0.8f, FogEnd = 2.6f;
 
 constexpr int Width = 640, Height = 480;
 
@@ -120,8 +124,19 @@ int main(int argc, char** argv) {
   device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
   device->SetTransform(D3DTS_TEXTURE0, &scale);
   device->SetVertexShader(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE);
+  // Linear vertex fog towards the background colour, so the field fades into the distance.
+  auto asDword = [](float f) {
+    DWORD d;
+    std::memcpy(&d, &f, sizeof d);
+    return d;
+  };
+  device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+  device->SetRenderState(D3DRS_FOGCOLOR, Background);
+  device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
+  device->SetRenderState(D3DRS_FOGSTART, asDword(FogStart));
+  device->SetRenderState(D3DRS_FOGEND, asDword(FogEnd));
 
-  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102040, 1.0f, 0);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, Background, 1.0f, 0);
   device->BeginScene();
   const HRESULT drawn = device->DrawIndexedPrimitiveUP(
       D3DPT_TRIANGLELIST, 0, static_cast<UINT>(mesh.Vertices.size()), static_cast<UINT>(mesh.Indices.size() / 3),
