@@ -288,9 +288,19 @@ TEST_F(SceneTest, LifecycleResizeFullscreenDeviceChangeAndLossKeepTheSceneDrawn)
   };
   drawn("start");
 
-  // Resize by dragging the border: the back buffer and the projection's aspect follow.
-  RECT outer = {};
-  GetWindowRect(window, &outer);
+  // Resize by dragging the border: the back buffer and the projection's aspect follow. The
+  // window system may still be placing the new window (the offscreen screen is narrower than
+  // it), and a late move would undo the drag: the drag starts once the rectangle holds still.
+  RECT outer = {}, last = {};
+  for (int i = 0, still = 0; i < MaximumPasses && still < 20; ++i) {
+    Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    GetWindowRect(window, &outer);
+    const bool same = outer.left == last.left && outer.top == last.top && outer.right == last.right &&
+                      outer.bottom == last.bottom;
+    still = same ? still + 1 : 0;
+    last = outer;
+  }
   qm::seams::InjectResizeDragStart(window);
   qm::seams::InjectResizeDragTo(window, outer.right - outer.left - 100, outer.bottom - outer.top - 100);
   qm::seams::InjectResizeDragEnd(window);
