@@ -24,6 +24,7 @@
 #include "platform/win32/test_seams.h"
 #include "tests/reliability/demo_lines.h"
 #include "tests/reliability/leak_check.h"
+#include "tests/reliability/user_responder.h"
 #include "tests/support/fault_shim.h"
 #include "tools/soak/headless_demo.h"
 
@@ -107,30 +108,6 @@ void Resize(HeadlessDemo& demo) {
   demo.Pump();
 }
 
-// The responder a user would be: OK to every box, the reference device in the device dialog, a
-// serif face in the font dialog.
-void AnswerAsAUser() {
-  qm::seams::ModalResponder responder;
-  responder.MessageBox = [](const qm::seams::ModalRecord&) { return IDOK; };
-  responder.Dialog = [](HWND dialog, const qm::seams::ModalRecord& record) {
-    if (record.ResourceId != ResourceDeviceDialog) return;
-    HWND devices = GetDlgItem(dialog, ControlDeviceList);
-    const LRESULT count = SendMessageA(devices, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-      char name[64] = {};
-      SendMessageA(devices, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name));
-      if (std::string(name) == "REF") qm::seams::ChooseComboItem(devices, static_cast<int>(i));
-    }
-    qm::seams::ClickButton(GetDlgItem(dialog, IDOK));
-  };
-  responder.FontDialog = [](const qm::seams::ModalRecord&, qm::seams::FontChoice* choice) {
-    choice->Face = "Liberation Serif";
-    choice->PointSizeTenths = 360;
-    return true;
-  };
-  qm::seams::SetModalResponder(responder);
-}
-
 // A box as the table shows it: its icon and the first line of its text.
 std::string DescribeBox(const qm::seams::ModalRecord& record) {
   const std::string icon = (record.Flags & 0xF0) == MB_ICONERROR ? "error" : "warning";
@@ -145,7 +122,7 @@ Outcome LiveTheDemo() {
   const qm::reliability::LiveCounts before = qm::reliability::LiveCounts::Now();
   qm::seams::ClearModalLog();
   qm::seams::SetSizeMoveSettleMilliseconds(1);
-  AnswerAsAUser();
+  qm::reliability::AnswerAsAUser();
   {
     HeadlessDemo demo;
     const auto step = [&](const char* name, const std::function<void()>& body) {

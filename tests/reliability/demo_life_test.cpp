@@ -11,6 +11,7 @@
 #include "framework/d3d_res.h"
 #include "platform/win32/test_seams.h"
 #include "tests/reliability/leak_check.h"
+#include "tests/reliability/user_responder.h"
 #include "tools/soak/headless_demo.h"
 
 // Besides the checks each case makes, every test is checked for leaks by the listener.
@@ -37,25 +38,7 @@ TEST(DemoLife, WholeRunLeavesNothingAlive) {
   qm::seams::SetSizeMoveSettleMilliseconds(1);
 
   // The device dialog picks the reference device and confirms; the font dialog answers a serif face.
-  qm::seams::ModalResponder responder;
-  responder.MessageBox = [](const qm::seams::ModalRecord&) { return IDOK; };
-  responder.Dialog = [](HWND dialog, const qm::seams::ModalRecord& record) {
-    if (record.ResourceId != ResourceDeviceDialog) return;
-    HWND devices = GetDlgItem(dialog, ControlDeviceList);
-    const LRESULT count = SendMessageA(devices, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-      char name[64] = {};
-      SendMessageA(devices, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name));
-      if (std::string(name) == "REF") qm::seams::ChooseComboItem(devices, static_cast<int>(i));
-    }
-    qm::seams::ClickButton(GetDlgItem(dialog, IDOK));
-  };
-  responder.FontDialog = [](const qm::seams::ModalRecord&, qm::seams::FontChoice* choice) {
-    choice->Face = "Liberation Serif";
-    choice->PointSizeTenths = 360;
-    return true;
-  };
-  qm::seams::SetModalResponder(responder);
+  qm::reliability::AnswerAsAUser();
 
   {
     HeadlessDemo demo;
